@@ -1,0 +1,20 @@
+#include "bindings.h"
+
+namespace {
+
+constexpr const char *moduleDoc =
+    "Python wrapper for SDK(KSVLIB) of the VALDOR high-speed camera \n"
+    "See README to more instruction to control package \n"
+    "Notice: the SDK libraries must lie in the folder of this module.";
+
+}  // namespace
+
+// Registers everything in the order that Python sees as the module's namespace order.
+void defineModule(py::module_ &m) {
+    m.doc() = moduleDoc;
+    defineEnumerations(m);
+    defineConstants(m);
+    defineCameraFactory(m);
+    defineExceptionTypes(m);
+    registerExceptionTranslator();
+}

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Builds pyksvlib for every CPython of 3.9 to 3.15 on this machine and checks each build.
+
+Each build must import under its own interpreter and start the SDK, and must refuse every other
+interpreter with the version-mismatch ImportError. Interpreters are looked up on PATH and among
+pyenv's installed versions. Exit status 0 when every build passed.
+
+    python3 scripts/build_variants.py [--build-dir build/variants]
+"""
+
+import argparse
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MINORS = range(9, 16)
+
+# Loads a module file under the running interpreter; prints as JSON the ImportError's text (None
+# when it loaded) and sys.version. Functions resolve lazily, so that the refusal comes from the
+# module's own version check and not from a symbol that this interpreter lacks.
+REFUSAL_PROBE = """
+import importlib.util, json, os, sys
+sys.setdlopenflags(os.RTLD_LAZY | os.RTLD_LOCAL)
+spec = importlib.util.spec_from_file_location("pyksvlib", sys.argv[1])
+try:
+    importlib.util.module_from_spec(spec)
+    message = None
+except ImportError as error:
+    message = str(error)
+print(json.dumps([message, sys.version]))
+"""
+
+
+def interpreter_version(exe):
+    result = subprocess.run(
+        [exe, "-c", "import sys; print('%d.%d' % sys.version_info[:2])"],
+        capture_output=True,
+        text=True,
+    )
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+def find_interpreters():
+    """{"3.X": path} for each CPython 3.9 to 3.15 that runs on this machine."""
+    pyenv_root = os.environ.get("PYENV_ROOT", os.path.expanduser("~/.pyenv"))
+    found = {}
+    for minor in MINORS:
+        version = f"3.{minor}"
+        candidates = [shutil.which(f"python{version}")]
+        candidates += sorted(glob.glob(os.path.join(pyenv_root, "versions", f"{version}.*",
+                                                    "bin", f"python{version}")), reverse=True)
+        for exe in filter(None, candidates):
+            if interpreter_version(exe) == version:
+                found[version] = exe
+                break
+    return found
+
+
+def refusal_message(module_file, interpreter):
+    """The ImportError text with which `interpreter` refuses `module_file` (None when it loads
+    the file), and that interpreter's version text."""
+    result = subprocess.run(
+        [interpreter, "-c", REFUSAL_PROBE, module_file], capture_output=True, text=True
+    )
+    if result.returncode != 0:
+        raise RuntimeError(f"{interpreter} failed to run the probe:\n{result.stderr}")
+    message, runtime_version = json.loads(result.stdout)
+    return message, runtime_version
+
+
+def expected_refusal(built_for, runtime_version):
+    return (
+        f"Python version mismatch: module was compiled for Python {built_for}, "
+        f"but the interpreter version is incompatible: {runtime_version}."
+    )
+
+
+def build(version, exe, build_dir):
+    import pybind11
+
+    out = os.path.join(build_dir, version)
+    generator = ["-G", "Ninja"] if shutil.which("ninja") else []
+    subprocess.run(
+        ["cmake", "-S", ROOT, "-B", out, *generator, f"-DPython_EXECUTABLE={exe}",
+         f"-Dpybind11_DIR={pybind11.get_cmake_dir()}", "-DPYKSVLIB_WARNINGS_AS_ERRORS=ON"],
+        check=True,
+        stdout=subprocess.DEVNULL,
+    )
+    subprocess.run(["cmake", "--build", out], check=True, stdout=subprocess.DEVNULL)
+    (module_file,) = glob.glob(os.path.join(out, "package", "pyksvlib*.so"))
+    return module_file
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "variants"))
+    args = parser.parse_args()
+
+    interpreters = find_interpreters()
+    missing = [f"3.{minor}" for minor in MINORS if f"3.{minor}" not in interpreters]
+    print("interpreters:", ", ".join(f"{v} ({p})" for v, p in interpreters.items()))
+    if missing:
+        print("no interpreter, not built:", ", ".join(missing))
+
+    builds = {version: build(version, exe, args.build_dir) for version, exe in interpreters.items()}
+    failures = []
+    for version, module_file in builds.items():
+        own = subprocess.run(
+            [interpreters[version], "-c",
+             "import sys; sys.path.insert(0, sys.argv[1]); import pyksvlib; "
+             "pyksvlib.CameraFactory(); print(pyksvlib.__file__)",
+             os.path.dirname(module_file)],
+            capture_output=True,
+            text=True,
+        )
+        ok = own.returncode == 0 and own.stdout.strip() == module_file
+        print(f"{version}: {os.path.basename(module_file)} imports under {version}:",
+              "ok" if ok else "FAILED\n" + own.stdout + own.stderr)
+        if not ok:
+            failures.append(f"{version} does not import under its own interpreter")
+        for other, interpreter in interpreters.items():
+            if other == version:
+                continue
+            message, runtime_version = refusal_message(module_file, interpreter)
+            refused = message == expected_refusal(version, runtime_version)
+            print(f"{version}: refused by {other}:", "ok" if refused else f"FAILED: {message}")
+            if not refused:
+                failures.append(f"{version} under {other}: {message}")
+    if failures:
+        print("\n".join(["FAILED:"] + failures))
+        return 1
+    print(f"all {len(builds)} builds passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

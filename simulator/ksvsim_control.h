@@ -1,0 +1,28 @@
+// The simulator's control interface: fault injection, call records and (later) rig control,
+// for tests and for users who exercise their programs without a camera. Every function works at
+// any time, also before KSV_Initialize, and from any thread.
+#ifndef KSVSIM_CONTROL_H
+#define KSVSIM_CONTROL_H
+
+#define KSVSIM_API extern "C" __attribute__((visibility("default")))
+
+// Back to the starting state: faults and call records cleared, the last error emptied. The SDK
+// stays initialised.
+KSVSIM_API int KSVSIM_Reset(void);
+
+// The reason of the last refused control request ("" when there is none).
+KSVSIM_API const char *KSVSIM_LastError(void);
+
+// From now on the named KSV_ function returns `code`, doing nothing else, on its calls number
+// skip+1 to skip+times; times -1 means every call after the skipped ones, 0 removes the fault.
+KSVSIM_API void KSVSIM_FailCall(const char *function, int code, int skip, int times);
+
+// Calls of the named function since the last reset.
+KSVSIM_API unsigned KSVSIM_CallCount(const char *function);
+
+// The arguments of the named function's last call, as "name=value" pairs separated by one blank,
+// copied into buf (at most size-1 characters and a terminating NUL). Returns the text's full
+// length, or -1 when the function was not called since the last reset.
+KSVSIM_API int KSVSIM_LastCall(const char *function, char *buf, int size);
+
+#endif

@@ -1,0 +1,16 @@
+import pytest
+
+from ksvsim import Simulator
+
+
+@pytest.fixture(scope="session")
+def simulator():
+    return Simulator()
+
+
+@pytest.fixture(autouse=True)
+def sim(simulator):
+    """The simulator, back in its starting state for each test."""
+    simulator.reset()
+    yield simulator
+    simulator.reset()

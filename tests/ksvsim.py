@@ -1,0 +1,54 @@
+"""ctypes access to the simulator's control interface.
+
+Loads the libksvlib.so that lies beside the installed pyksvlib extension, which is the copy the
+extension itself uses, so faults injected here reach the module's SDK calls.
+"""
+
+import ctypes
+import os
+
+import pyksvlib
+
+LIBRARY_PATH = os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so")
+
+
+class Simulator:
+    def __init__(self, path=LIBRARY_PATH):
+        self.lib = ctypes.CDLL(path)
+        lib = self.lib
+        lib.KSVSIM_Reset.restype = ctypes.c_int
+        lib.KSVSIM_LastError.restype = ctypes.c_char_p
+        lib.KSVSIM_FailCall.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        lib.KSVSIM_FailCall.restype = None
+        lib.KSVSIM_CallCount.argtypes = [ctypes.c_char_p]
+        lib.KSVSIM_CallCount.restype = ctypes.c_uint
+        lib.KSVSIM_LastCall.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
+        lib.KSVSIM_LastCall.restype = ctypes.c_int
+
+    def reset(self):
+        assert self.lib.KSVSIM_Reset() == 0
+
+    def last_error(self):
+        return self.lib.KSVSIM_LastError().decode()
+
+    def fail_call(self, function, code, skip=0, times=1):
+        """Make `function` return `code` on its calls skip+1 .. skip+times from now (-1: all)."""
+        self.lib.KSVSIM_FailCall(function.encode(), code, skip, times)
+
+    def call_count(self, function):
+        return self.lib.KSVSIM_CallCount(function.encode())
+
+    def last_call(self, function):
+        """The argument text of the function's last call, or None when it was not called."""
+        size = self.lib.KSVSIM_LastCall(function.encode(), None, 0)
+        if size < 0:
+            return None
+        buf = ctypes.create_string_buffer(size + 1)
+        self.lib.KSVSIM_LastCall(function.encode(), buf, size + 1)
+        return buf.value.decode()
+
+    def sdk(self, function, *args):
+        """Call an exported KSV_ function directly; returns its result code."""
+        fn = getattr(self.lib, function)
+        fn.restype = ctypes.c_int32
+        return fn(*args)

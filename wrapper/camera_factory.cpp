@@ -1,0 +1,12 @@
+#include "camera_factory.h"
+
+#include "sdk_loader.h"
+
+CameraFactory &CameraFactory::instance() {
+    static CameraFactory factory;
+    return factory;
+}
+
+CameraFactory::CameraFactory() {
+    initializeSdk();
+}
