@@ -54,6 +54,34 @@ std::optional<std::string> Control::lastCall(const std::string &function) {
     return found->second.lastArgs;
 }
 
+namespace {
+
+std::string outputKey(const std::string &function, const std::string &field) {
+    return function + "." + field;
+}
+
+}  // namespace
+
+void Control::setOutput(const std::string &function, const std::string &field, long long value) {
+    std::lock_guard<std::mutex> lock(mutex);
+    outputs[outputKey(function, field)] = value;
+}
+
+std::optional<long long> Control::forcedOutput(const std::string &function,
+                                               const std::string &field) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = outputs.find(outputKey(function, field));
+    if (found == outputs.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void Control::clearOutputs() {
+    std::lock_guard<std::mutex> lock(mutex);
+    outputs.clear();
+}
+
 void Control::setLastError(std::string text) {
     std::lock_guard<std::mutex> lock(mutex);
     lastErrorText = std::move(text);
@@ -68,6 +96,7 @@ void Control::reset() {
     std::lock_guard<std::mutex> lock(mutex);
     faults.clear();
     calls.clear();
+    outputs.clear();
     lastErrorText.clear();
 }
 

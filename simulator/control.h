@@ -23,6 +23,11 @@ class Control {
     // The argument text of the last call, or nothing when there was none.
     std::optional<std::string> lastCall(const std::string &function);
 
+    // A value that the named function reports in its output `field` instead of its own.
+    void setOutput(const std::string &function, const std::string &field, long long value);
+    std::optional<long long> forcedOutput(const std::string &function, const std::string &field);
+    void clearOutputs();
+
     void setLastError(std::string text);
     std::string lastError();
 
@@ -44,8 +49,18 @@ class Control {
     std::mutex mutex;
     std::map<std::string, Fault, std::less<>> faults;
     std::map<std::string, CallRecord, std::less<>> calls;
+    std::map<std::string, long long, std::less<>> outputs;  // "function.field" -> value
     std::string lastErrorText;
 };
+
+// Overwrites *out with the value forced for (function, field), if any. For SDK functions to call
+// on their way out of a successful call.
+template <typename T>
+void applyForcedOutput(const char *function, const char *field, T *out) {
+    if (const auto value = Control::instance().forcedOutput(function, field)) {
+        *out = static_cast<T>(*value);
+    }
+}
 
 }  // namespace ksvsim
 

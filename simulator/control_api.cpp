@@ -28,6 +28,18 @@ KSVSIM_API void KSVSIM_FailCall(const char *function, int code, int skip, int ti
     Control::instance().failCall(function, code, skip, times);
 }
 
+KSVSIM_API void KSVSIM_SetOutput(const char *function, const char *field, long long value) {
+    if (function == nullptr || field == nullptr) {
+        Control::instance().setLastError("KSVSIM_SetOutput: function and field must be given");
+        return;
+    }
+    Control::instance().setOutput(function, field, value);
+}
+
+KSVSIM_API void KSVSIM_ClearOutputs(void) {
+    Control::instance().clearOutputs();
+}
+
 KSVSIM_API unsigned KSVSIM_CallCount(const char *function) {
     return function == nullptr ? 0 : Control::instance().callCount(function);
 }

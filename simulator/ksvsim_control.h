@@ -6,8 +6,8 @@
 
 #define KSVSIM_API extern "C" __attribute__((visibility("default")))
 
-// Back to the starting state: faults and call records cleared, the last error emptied. The SDK
-// stays initialised.
+// Back to the starting state: faults, forced outputs and call records cleared, the last error
+// emptied. The SDK stays initialised.
 KSVSIM_API int KSVSIM_Reset(void);
 
 // The reason of the last refused control request ("" when there is none).
@@ -16,6 +16,13 @@ KSVSIM_API const char *KSVSIM_LastError(void);
 // From now on the named KSV_ function returns `code`, doing nothing else, on its calls number
 // skip+1 to skip+times; times -1 means every call after the skipped ones, 0 removes the fault.
 KSVSIM_API void KSVSIM_FailCall(const char *function, int code, int skip, int times);
+
+// The named function succeeds as usual but reports `value` in its output `field` (field names as
+// in ksvlib.h, e.g. KSV_IsXferring "state"); replaces an earlier value for the same field.
+KSVSIM_API void KSVSIM_SetOutput(const char *function, const char *field, long long value);
+
+// Removes every forced output.
+KSVSIM_API void KSVSIM_ClearOutputs(void);
 
 // Calls of the named function since the last reset.
 KSVSIM_API unsigned KSVSIM_CallCount(const char *function);

@@ -20,6 +20,9 @@ class Simulator:
         lib.KSVSIM_LastError.restype = ctypes.c_char_p
         lib.KSVSIM_FailCall.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int, ctypes.c_int]
         lib.KSVSIM_FailCall.restype = None
+        lib.KSVSIM_SetOutput.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_longlong]
+        lib.KSVSIM_SetOutput.restype = None
+        lib.KSVSIM_ClearOutputs.restype = None
         lib.KSVSIM_CallCount.argtypes = [ctypes.c_char_p]
         lib.KSVSIM_CallCount.restype = ctypes.c_uint
         lib.KSVSIM_LastCall.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
@@ -34,6 +37,13 @@ class Simulator:
     def fail_call(self, function, code, skip=0, times=1):
         """Make `function` return `code` on its calls skip+1 .. skip+times from now (-1: all)."""
         self.lib.KSVSIM_FailCall(function.encode(), code, skip, times)
+
+    def set_output(self, function, field, value):
+        """Make `function` succeed but report `value` in its output `field`."""
+        self.lib.KSVSIM_SetOutput(function.encode(), field.encode(), value)
+
+    def clear_outputs(self):
+        self.lib.KSVSIM_ClearOutputs()
 
     def call_count(self, function):
         return self.lib.KSVSIM_CallCount(function.encode())

@@ -84,3 +84,25 @@ TEST(last_call_text_is_truncated_to_the_buffer_and_reports_its_length) {
     CHECK_EQ(KSVSIM_LastCall("KSV_Fake", nullptr, 0), -1);
     CHECK_EQ(KSVSIM_CallCount("KSV_Fake"), 0u);
 }
+
+TEST(forced_outputs_replace_a_successful_call_s_output_until_cleared) {
+    KSVSIM_Reset();
+    uint32_t state = 1;
+    applyForcedOutput("KSV_IsXferring", "state", &state);
+    CHECK_EQ(state, 1u);
+    KSVSIM_SetOutput("KSV_IsXferring", "state", 2);
+    KSVSIM_SetOutput("KSV_DetectDevice", "count", 20);
+    applyForcedOutput("KSV_IsXferring", "state", &state);
+    CHECK_EQ(state, 2u);
+    int32_t error = 0;
+    applyForcedOutput("KSV_IsXferring", "error", &error);
+    CHECK_EQ(error, 0);
+    KSVSIM_ClearOutputs();
+    state = 0;
+    applyForcedOutput("KSV_IsXferring", "state", &state);
+    CHECK_EQ(state, 0u);
+    KSVSIM_SetOutput("KSV_IsXferring", "state", 3);
+    KSVSIM_Reset();
+    applyForcedOutput("KSV_IsXferring", "state", &state);
+    CHECK_EQ(state, 0u);
+}
