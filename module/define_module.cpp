@@ -15,6 +15,7 @@ void defineModule(py::module_ &m) {
     defineEnumerations(m);
     defineConstants(m);
     defineCameraFactory(m);
+    defineValueRecords(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();
 }

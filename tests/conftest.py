@@ -14,3 +14,16 @@ def sim(simulator):
     simulator.reset()
     yield simulator
     simulator.reset()
+
+
+@pytest.fixture(scope="session")
+def ksvtest(tmp_path_factory):
+    """The test-only extension that makes records only a camera hands out."""
+    import sys
+
+    from build_helpers import build_test_extension
+
+    sys.path.insert(0, build_test_extension(tmp_path_factory.mktemp("ksvtest")))
+    import ksvtest
+
+    return ksvtest
