@@ -15,7 +15,9 @@ void defineModule(py::module_ &m) {
     defineEnumerations(m);
     defineConstants(m);
     defineCameraFactory(m);
+    defineCamera(m);
     defineValueRecords(m);
+    defineCleanup(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();
 }

@@ -1,0 +1,66 @@
+// The Python class Camera: a view of a camera that the factory owns.
+#include <memory>
+
+#include "bindings.h"
+#include "camera.h"
+#include "camera_factory.h"
+#include "docstring.h"
+
+namespace {
+
+// Python objects refer to cameras of the factory's registry and never delete them.
+using CameraHolder = std::unique_ptr<Camera, py::nodelete>;
+
+// What a Python Camera refers to once the registry has freed its camera: a network camera
+// without an address that is never open, so every call reaches the SDK with no handle (and
+// open finds no camera) instead of touching freed memory.
+Camera &releasedCamera() {
+    static Camera *released = new Camera(KSV_DEVICE_NX4, -1, 0);
+    return *released;
+}
+
+// Points the Python objects of a camera that is about to be freed at releasedCamera.
+void detachPythonCameras(Camera *camera) {
+    if (!Py_IsInitialized() || !PyGILState_Check()) {
+        return;  // at process exit, after the interpreter has gone: no Python object is used
+    }
+    const py::detail::type_info *type = py::detail::get_type_info(typeid(Camera));
+    if (type == nullptr) {
+        return;
+    }
+    while (py::handle object = py::detail::get_object_handle(camera, type)) {
+        auto *instance = reinterpret_cast<py::detail::instance *>(object.ptr());
+        py::detail::value_and_holder view = instance->get_value_and_holder(type);
+        py::detail::deregister_instance(instance, camera, type);
+        view.set_instance_registered(false);
+        view.value_ptr() = &releasedCamera();
+        if (view.holder_constructed()) {
+            view.holder<CameraHolder>() = CameraHolder(&releasedCamera());
+        }
+    }
+}
+
+std::string openDoc() {
+    return Docstring()
+        .summary("This opens camera and initialization.")
+        .paragraph({"See CameraFactory to instance camera object."})
+        .line("")
+        .str();
+}
+
+std::string closeDoc() {
+    return Docstring()
+        .summary("This closes camera.")
+        .paragraph({"Close camera using this when no longer need it."})
+        .line("")
+        .str();
+}
+
+}  // namespace
+
+void defineCamera(py::module_ &m) {
+    CameraFactory::setReleaseObserver(&detachPythonCameras);
+    py::class_<Camera, CameraHolder>(m, "Camera")
+        .def("open", &Camera::open, openDoc().c_str())
+        .def("close", &Camera::close, closeDoc().c_str());
+}

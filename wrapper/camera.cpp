@@ -1,0 +1,79 @@
+#include "camera.h"
+
+#include "address_text.h"
+#include "detection.h"
+#include "interpreter_lock.h"
+#include "ksv_exception.h"
+
+Camera::Camera(KSV_DEVICE_TYPE deviceType, int32_t deviceNo, uint32_t ip)
+    : deviceType(deviceType), deviceNo(deviceNo), ip(ip) {}
+
+Camera::~Camera() {
+    if (handle != nullptr) {
+        close();
+    }
+}
+
+void Camera::open() {
+    KSVRESULT result;
+    const char *openFunction;
+    if (deviceType == KSV_DEVICE_NX4) {
+        KSV_DETECT_CONDITION condition{};
+        condition.targetFlags = KSV_DETECT_TARGET_NX4;
+        condition.adapterIP = 0;
+        condition.targetIP = ip;
+        condition.direct = 1;
+        KSV_DETECT_RESULT detected{};
+        checkResult("KSV_DetectDevice2", KSV_DetectDevice2(&condition, &detected));
+        if (toDeviceInfoList(detected).empty()) {
+            throw KSVException(
+                KSVException::Message{"couldn't find the camera at " + ipToString(ip)},
+                KSV_ERROR_DETECT_DEVICE);
+        }
+        openFunction = "KSV_OpenDevice2";
+        result = KSV_OpenDevice2(0, &handle);
+    } else {
+        openFunction = "KSV_OpenDevice";
+        result = KSV_OpenDevice(deviceNo, &handle);
+    }
+    if (result != KSV_SUCCEEDED) {
+        handle = nullptr;
+        throw KSVException(openFunction, result);
+    }
+    checkResult("KSV_GetQuantization2", KSV_GetQuantization2(handle, quantizationCache.data()));
+}
+
+void Camera::close() {
+    if (handle != nullptr) {
+        try {
+            if (isXferring()) {
+                endXfer();
+            }
+            checkResult("KSV_CloseDevice", KSV_CloseDevice(handle));
+            handle = nullptr;
+        } catch (const KSVException &) {
+            // The handle stays recorded; a later close or the destructor tries again.
+        }
+    }
+    xferring = false;
+    xferCallback = nullptr;
+}
+
+bool Camera::isXferring() {
+    uint32_t state = 0;
+    checkResult("KSV_IsXferring", KSV_IsXferring(handle, &state));
+    return state == 1;
+}
+
+void Camera::endXfer() {
+    xferring = false;  // frames that arrive from now on are dropped
+    KSVRESULT result;
+    {
+        // A frame handler may be waiting for the interpreter lock; let it finish so that the
+        // SDK can stop its thread.
+        InterpreterLockRelease unlocked;
+        result = KSV_EndXferData(handle);
+    }
+    xferCallback = nullptr;
+    checkResult("KSV_EndXferData", result);
+}
