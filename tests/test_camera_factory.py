@@ -1,0 +1,399 @@
+import pytest
+
+import factory_docstrings as docs
+import pyksvlib
+from pyksvlib import CameraFactory, KSVException, WrapperException
+
+USB_NO = 0
+MONO_IP, COLOR_IP, ADAPTER_IP = "192.168.10.10", "192.168.10.11", "192.168.10.1"
+
+
+def ip_number(text):
+    a, b, c, d = (int(x) for x in text.split("."))
+    return (a << 24) | (b << 16) | (c << 8) | d
+
+
+def condition(flags, adapter, target, direct):
+    return f"targetFlags={flags} adapterIP={adapter} targetIP={target} direct={direct}"
+
+
+@pytest.fixture
+def factory(sim):
+    factory = CameraFactory()
+    sim.reset()  # drops the call records of the SDK start
+    return factory
+
+
+@pytest.fixture
+def no_usb_rig(sim):
+    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
+                 f"nx4 mono {MONO_IP} 02:00:00:00:10:10\n"
+                 "discovery-timeout 0\n")
+
+
+@pytest.fixture
+def empty_rig(sim):
+    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
+                 "discovery-timeout 0\n")
+
+
+# ---------------------------------------------------------------------------------------------
+# create: the decision table
+
+
+def test_create_opens_the_first_usb_camera_without_network_search(factory, sim):
+    camera = factory.create()
+    assert type(camera) is pyksvlib.Camera
+    assert sim.call_count("KSV_DetectDevice") == 1
+    assert sim.call_count("KSV_DetectDevice2") == 0
+    assert sim.last_call("KSV_OpenDevice").startswith(f"deviceNo={USB_NO}")
+    assert sim.call_count("KSV_GetQuantization2") == 1
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+
+
+def test_create_by_ip_asks_the_address_directly_twice(factory, sim):
+    camera = factory.create(ip=MONO_IP)
+    direct = condition(2, 0, ip_number(MONO_IP), 1)
+    assert sim.call_count("KSV_DetectDevice2") == 2  # once in create, once in open
+    assert sim.last_call("KSV_DetectDevice2") == direct
+    assert sim.last_call("KSV_OpenDevice2").startswith("index=0")
+    assert sim.call_count("KSV_DetectDevice") == 0
+    camera.close()
+
+
+def test_create_network_camera_by_discovery(factory, sim):
+    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
+                 f"kr5 0\nnx4 color {COLOR_IP} 02:00:00:00:10:11\ndiscovery-timeout 0\n")
+    camera = factory.create(deviceType=pyksvlib.KSV_DEVICE_NX4)
+    assert sim.call_count("KSV_DetectDevice") == 0
+    assert sim.call_count("KSV_DetectDevice2") == 2
+    assert sim.last_call("KSV_DetectDevice2") == condition(2, 0, ip_number(COLOR_IP), 1)
+    camera.close()
+
+
+def test_create_falls_back_to_the_network_only_without_usb_camera(factory, sim, no_usb_rig):
+    camera = factory.create()
+    assert sim.call_count("KSV_DetectDevice") == 1
+    assert sim.call_count("KSV_OpenDevice2") == 1
+    camera.close()
+
+
+def test_create_without_open_leaves_the_camera_closed(factory, sim):
+    camera = factory.create(None, False)
+    assert sim.call_count("KSV_OpenDevice") == 0
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 0
+
+
+@pytest.mark.parametrize(
+    "kwargs, code, usb_searches, network_searches",
+    [
+        ({"deviceNo": 7}, 3, 1, 0),
+        ({"deviceType": pyksvlib.KSV_DEVICE_KR5}, 34, 1, 0),
+        ({}, 34, 1, 1),
+        ({"deviceType": pyksvlib.KSV_DEVICE_NX4}, 34, 0, 1),
+        ({"ip": "192.168.10.99"}, 34, 0, 1),
+    ],
+)
+def test_create_reports_cameras_it_cannot_find(factory, sim, empty_rig, kwargs, code,
+                                                usb_searches, network_searches):
+    with pytest.raises(KSVException) as raised:
+        factory.create(**kwargs)
+    assert str(raised.value) == "couldn't find any camera"
+    assert raised.value.errorCode == code
+    assert sim.call_count("KSV_DetectDevice") == usb_searches
+    assert sim.call_count("KSV_DetectDevice2") == network_searches
+
+
+def test_a_failed_usb_search_is_not_followed_by_a_network_search(factory, sim):
+    sim.fail_call("KSV_DetectDevice", 11)
+    with pytest.raises(KSVException) as raised:
+        factory.create()
+    assert (str(raised.value), raised.value.errorCode) == (
+        "KSV_DetectDevice:11 failed to read data from the device.", 11)
+    assert sim.call_count("KSV_DetectDevice2") == 0
+
+
+@pytest.mark.parametrize(
+    "kwargs, message",
+    [
+        ({"deviceType": pyksvlib.KSV_DEVICE_TYPE(2), "deviceNo": 1, "ip": "x"},
+         "deviceType must be KSV_DEVICE_KR5 or KSV_DEVICE_NX4."),
+        ({"deviceNo": 1, "ip": "not an address"},
+         "ip and deviceNo cannot be given together. ip picks a network camera and deviceNo a "
+         "USB camera."),
+        ({"ip": MONO_IP, "deviceType": pyksvlib.KSV_DEVICE_KR5},
+         "ip is for a network camera, so it cannot be used with deviceType=KSV_DEVICE_KR5."),
+        ({"deviceNo": 1, "deviceType": pyksvlib.KSV_DEVICE_NX4},
+         "deviceNo is for a USB camera, so it cannot be used with deviceType=KSV_DEVICE_NX4. "
+         "Pick a network camera by ip."),
+        ({"ip": "0.0.0.0"}, 'ip is not a valid IP address: "0.0.0.0"'),
+        ({"ip": "192.168.10"}, 'ip is not a valid IP address: "192.168.10"'),
+    ],
+)
+def test_create_argument_errors(factory, sim, kwargs, message):
+    with pytest.raises(WrapperException) as raised:
+        factory.create(**kwargs)
+    assert str(raised.value) == message
+    assert not hasattr(raised.value, "errorCode")
+    assert sim.call_count("KSV_DetectDevice") + sim.call_count("KSV_DetectDevice2") == 0
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda f: f.create(deviceType=1),
+        lambda f: f.create(deviceNo=2**31),
+        lambda f: f.detect2(deviceTypeFlags=-1),
+        lambda f: f.detect2(2**32),
+        lambda f: f.discovery(),
+        lambda f: f.forceSetNetworkSetting(ADAPTER_IP, None),
+    ],
+)
+def test_the_binding_refuses_arguments_it_cannot_convert(factory, call):
+    with pytest.raises(TypeError):
+        call(factory)
+
+
+# ---------------------------------------------------------------------------------------------
+# detect, detect2, adapters, discovery, forceSetNetworkSetting
+
+
+def test_detect_lists_usb_device_numbers(factory):
+    assert factory.detect() == [USB_NO]
+
+
+@pytest.mark.parametrize(
+    "args, sent",
+    [
+        ((), condition(0, 0, 0, 0)),
+        ((1,), condition(1, 0, 0, 0)),
+        ((0, ADAPTER_IP), condition(0, ip_number(ADAPTER_IP), 0, 0)),
+        ((3, "", MONO_IP), condition(2, 0, ip_number(MONO_IP), 1)),
+    ],
+)
+def test_detect2_sends_its_conditions(factory, sim, args, sent):
+    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\nkr5 0\n"
+                 f"nx4 mono {MONO_IP} 02:00:00:00:10:10\ndiscovery-timeout 0\n")
+    factory.detect2(*args)
+    assert sim.last_call("KSV_DetectDevice2") == sent
+
+
+def test_detect2_returns_usb_and_network_devices(factory, sim):
+    devices = factory.detect2()
+    assert [repr(d) for d in devices] == [
+        "(deviceNo=0,deviceType=0,ipAddress=None)",
+        f"(deviceNo=None,deviceType=1,ipAddress={MONO_IP})",
+        f"(deviceNo=None,deviceType=1,ipAddress={COLOR_IP})",
+    ]
+    assert [d.ipAddress for d in factory.detect2(targetIP=COLOR_IP)] == [COLOR_IP]
+
+
+@pytest.mark.parametrize(
+    "args, message",
+    [
+        ((1, "bad text"), "adapterIP and targetIP are for a network device, so they cannot be used "
+                          "with KSV_DETECT_TARGET_KR5."),
+        ((1, "", MONO_IP), "adapterIP and targetIP are for a network device, so they cannot be "
+                           "used with KSV_DETECT_TARGET_KR5."),
+        ((0, "x", "y"), "adapterIP and targetIP cannot be given together. A target is asked "
+                        "directly, not searched for on an adapter."),
+        ((2, "300.1.1.1"), 'adapterIP is not a valid IP address: "300.1.1.1"'),
+        ((0, "", " 1.2.3"), 'targetIP is not a valid IP address: " 1.2.3"'),
+    ],
+)
+def test_detect2_argument_errors_come_before_any_sdk_call(factory, sim, args, message):
+    with pytest.raises(WrapperException) as raised:
+        factory.detect2(*args)
+    assert str(raised.value) == message
+    assert sim.call_count("KSV_DetectDevice2") == 0
+
+
+@pytest.mark.parametrize(
+    "function, call",
+    [
+        ("KSV_DetectDevice", lambda f: f.detect()),
+        ("KSV_DetectDevice2", lambda f: f.detect2()),
+        ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
+        ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
+    ],
+)
+def test_lists_hold_at_most_sixteen_entries(factory, sim, function, call):
+    sim.set_output(function, "count", 20)
+    assert len(call(factory)) == 16
+    sim.set_output(function, "count", 0)
+    assert call(factory) == []
+
+
+@pytest.mark.parametrize(
+    "function, call",
+    [
+        ("KSV_DetectDevice", lambda f: f.detect()),
+        ("KSV_DetectDevice2", lambda f: f.detect2()),
+        ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
+        ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
+        ("KSV_ForceSetNetworkSetting",
+         lambda f: f.forceSetNetworkSetting(ADAPTER_IP, pyksvlib.NetworkInfo())),
+    ],
+)
+def test_sdk_failures_name_the_function(factory, sim, function, call):
+    sim.fail_call(function, 33)
+    with pytest.raises(KSVException) as raised:
+        call(factory)
+    assert str(raised.value) == f"{function}:33 failed to get network adapter information."
+    assert raised.value.errorCode == 33
+
+
+def test_adapters_and_discovery_return_network_records(factory, sim):
+    (adapter,) = factory.adapters()
+    assert repr(adapter) == (f"(ipAddress={ADAPTER_IP},subnetmask=255.255.255.0,"
+                             "defaultGateway=0.0.0.0,macAddress=02:00:00:00:0A:01,deviceCode=0)")
+    found = factory.discovery(adapterIP=ADAPTER_IP)
+    assert [(n.ipAddress, n.deviceCode) for n in found] == [(MONO_IP, 167), (COLOR_IP, 168)]
+    assert all(len(n.macAddress) == 17 for n in found)
+    assert sim.last_call("KSV_DiscoveryDevice").startswith(f"adapterIP={ip_number(ADAPTER_IP)}")
+
+
+def test_discovery_refuses_an_empty_adapter_without_asking(factory, sim):
+    with pytest.raises(WrapperException) as raised:
+        factory.discovery("")
+    assert str(raised.value) == 'adapterIP is not a valid IP address: ""'
+    assert sim.call_count("KSV_DiscoveryDevice") == 0
+
+
+def test_force_set_network_setting_moves_the_camera(factory, sim):
+    (mono, _) = factory.discovery(ADAPTER_IP)
+    target = pyksvlib.NetworkInfo()
+    target.ipAddress, target.subnetmask = "192.168.10.50", "255.255.255.0"
+    target.defaultGateway, target.macAddress = "", mono.macAddress.lower()
+    result = factory.forceSetNetworkSetting(ADAPTER_IP, target, temporary=True)
+    assert (result.ipAddress, result.macAddress) == ("192.168.10.50", mono.macAddress)
+    assert [d.ipAddress for d in factory.detect2(targetIP="192.168.10.50")] == ["192.168.10.50"]
+    assert factory.detect2(targetIP=MONO_IP) == []
+    assert "temporary=1" in sim.last_call("KSV_ForceSetNetworkSetting")
+
+
+def test_force_set_network_setting_sends_unparsed_texts_as_zero(factory, sim):
+    target = pyksvlib.NetworkInfo()
+    target.macAddress = "1FF:0:0:0:0:1"
+    with pytest.raises(KSVException) as raised:
+        factory.forceSetNetworkSetting(ADAPTER_IP, target)
+    assert raised.value.errorCode == 35  # no camera has that MAC address
+    sent = sim.last_call("KSV_ForceSetNetworkSetting")
+    assert "ipAddress=0 subnetMask=0 defaultGateway=0" in sent
+    assert "temporary=0" in sent
+
+
+# ---------------------------------------------------------------------------------------------
+# Camera: open and close
+
+
+@pytest.fixture
+def usb_camera(factory, sim):
+    camera = factory.create(openAuto=False)
+    sim.reset()
+    return camera
+
+
+def test_open_failure_clears_the_handle_and_keeps_the_camera(usb_camera, sim):
+    sim.fail_call("KSV_OpenDevice", 9)
+    with pytest.raises(KSVException) as raised:
+        usb_camera.open()
+    assert str(raised.value) == "KSV_OpenDevice:9 failed to open the device."
+    usb_camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 0
+    usb_camera.open()
+    usb_camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+
+
+def test_failed_table_read_leaves_the_camera_open(usb_camera, sim):
+    sim.fail_call("KSV_GetQuantization2", 11)
+    with pytest.raises(KSVException) as raised:
+        usb_camera.open()
+    assert str(raised.value).startswith("KSV_GetQuantization2:11 ")
+    usb_camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+
+
+def test_open_of_a_network_camera_that_moved_away(factory, sim):
+    camera = factory.create(ip=MONO_IP, openAuto=False)
+    (mono, _) = factory.discovery(ADAPTER_IP)
+    moved = pyksvlib.NetworkInfo()
+    moved.ipAddress, moved.subnetmask, moved.macAddress = "192.168.10.60", "255.255.255.0", \
+        mono.macAddress
+    factory.forceSetNetworkSetting(ADAPTER_IP, moved, True)
+    with pytest.raises(KSVException) as raised:
+        camera.open()
+    assert str(raised.value) == f"couldn't find the camera at {MONO_IP}"
+    assert raised.value.errorCode == 34
+    assert sim.call_count("KSV_OpenDevice2") == 0
+
+
+def test_close_swallows_a_failed_close_and_keeps_the_handle(usb_camera, sim):
+    usb_camera.open()
+    sim.fail_call("KSV_CloseDevice", 36)
+    usb_camera.close()
+    usb_camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 2
+    usb_camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 2
+
+
+@pytest.mark.parametrize(
+    "state, fault, ends, closes",
+    [
+        (2, None, 0, 1),  # only a state of exactly 1 means a running transfer
+        (1, None, 1, 1),
+        (1, "KSV_EndXferData", 1, 0),
+        (None, "KSV_IsXferring", 0, 0),
+    ],
+)
+def test_close_stops_a_transfer_first(usb_camera, sim, state, fault, ends, closes):
+    usb_camera.open()
+    if state is not None:
+        sim.set_output("KSV_IsXferring", "state", state)
+    if fault:
+        sim.fail_call(fault, 22)
+    usb_camera.close()
+    assert sim.call_count("KSV_EndXferData") == ends
+    assert sim.call_count("KSV_CloseDevice") == closes
+
+
+def test_camera_has_no_constructor():
+    with pytest.raises(TypeError):
+        pyksvlib.Camera()
+
+
+def test_factory_objects_share_one_registry(factory, sim):
+    camera = CameraFactory().create()
+    assert CameraFactory() is not CameraFactory()
+    assert CameraFactory().detect() == factory.detect()
+    del factory
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+
+
+# ---------------------------------------------------------------------------------------------
+# Docstrings
+
+
+@pytest.mark.parametrize(
+    "method, expected",
+    [
+        (CameraFactory.detect, docs.DETECT_DOC),
+        (CameraFactory.detect2, docs.DETECT2_DOC),
+        (CameraFactory.create, docs.CREATE_DOC),
+        (CameraFactory.adapters, docs.ADAPTERS_DOC),
+        (CameraFactory.discovery, docs.DISCOVERY_DOC),
+        (CameraFactory.forceSetNetworkSetting, docs.FORCE_SET_NETWORK_SETTING_DOC),
+        (pyksvlib.Camera.open, docs.OPEN_DOC),
+        (pyksvlib.Camera.close, docs.CLOSE_DOC),
+    ],
+)
+def test_method_docstrings_follow_the_layout(method, expected):
+    # pybind11 shows the generated signature, an empty line, the registered text and a line feed.
+    signature, rest = method.__doc__.split("\n", 1)
+    assert signature.startswith(method.__name__ + "(")
+    assert rest == "\n" + docs.text(expected) + "\n"
