@@ -1,36 +1,50 @@
-"""First steps with pyksvlib: start the camera SDK and show what the module offers.
+"""First steps with pyksvlib: find the cameras of the rig, open each one and close it again.
 
-Runs against the virtual camera rig that installs with the module, or against a real SDK placed
-beside the module instead.
+Runs against the virtual camera rig that installs with the module (set KSVSIM_RIG to a rig file
+of your own to change it), or against a real SDK placed beside the module instead.
 """
 
 import pyksvlib
 
-ENUMERATIONS = [
-    "KSV_COLOR_TYPE", "KSV_SYNC_MODE", "KSV_SIGNAL", "KSV_DEVICE_TYPE", "KSVRESULT", "KSV_MODE",
-    "KSV_CAPABILITY", "KSV_GENERAL_OUT_SIGNAL_TYPE", "KSV_GENERAL_IN_SIGNAL_TYPE",
-    "KSV_NETWORK_INFO_TYPE", "KSV_SYNC_OUT_TIMES",
-]
+
+def describe(device):
+    if device.deviceType == pyksvlib.KSV_DEVICE_NX4:
+        return f"network camera (NX-4) at {device.ipAddress}"
+    return f"USB camera (KR5) number {device.deviceNo}"
+
+
+def open_camera(factory, device):
+    if device.deviceType == pyksvlib.KSV_DEVICE_NX4:
+        return factory.create(ip=device.ipAddress)
+    return factory.create(device.deviceNo)
 
 
 def main():
     try:
-        pyksvlib.CameraFactory()  # the first factory starts the SDK
+        factory = pyksvlib.CameraFactory()  # the first factory starts the SDK
     except pyksvlib.KSVException as error:
         print(f"the camera SDK did not start: {error} (errorCode {error.errorCode})")
         return 1
-    print("camera SDK started")
 
-    print("\nconstants:")
-    for name in dir(pyksvlib):
-        value = getattr(pyksvlib, name)
-        if name.startswith("KSV_") and type(value) is int:
-            print(f"  {name} = {value}")
+    adapters = factory.adapters()
+    print(f"{len(adapters)} network adapter(s):")
+    for adapter in adapters:
+        print(f"  {adapter.ipAddress}/{adapter.subnetmask}  MAC {adapter.macAddress}")
 
-    print("\nenumerations:")
-    for name in ENUMERATIONS:
-        members = getattr(pyksvlib, name).__members__
-        print(f"  {name}: " + ", ".join(f"{m}={int(v)}" for m, v in members.items()))
+    devices = factory.detect2()
+    print(f"{len(devices)} camera(s):")
+    for device in devices:
+        print(f"  {describe(device)}")
+
+    for device in devices:
+        try:
+            camera = open_camera(factory, device)
+        except pyksvlib.KSVException as error:
+            print(f"could not open the {describe(device)}: {error}")
+            continue
+        print(f"opened the {describe(device)}")
+        camera.close()
+        print(f"closed the {describe(device)}")
     return 0
 
 
