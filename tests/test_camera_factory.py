@@ -210,15 +210,16 @@ def test_detect2_argument_errors_come_before_any_sdk_call(factory, sim, args, me
     assert sim.call_count("KSV_DetectDevice2") == 0
 
 
-@pytest.mark.parametrize(
-    "function, call",
-    [
-        ("KSV_DetectDevice", lambda f: f.detect()),
-        ("KSV_DetectDevice2", lambda f: f.detect2()),
-        ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
-        ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
-    ],
-)
+# The factory's list searches: SDK function and the method that calls it.
+LIST_SEARCHES = [
+    ("KSV_DetectDevice", lambda f: f.detect()),
+    ("KSV_DetectDevice2", lambda f: f.detect2()),
+    ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
+    ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
+]
+
+
+@pytest.mark.parametrize("function, call", LIST_SEARCHES)
 def test_lists_hold_at_most_sixteen_entries(factory, sim, function, call):
     sim.set_output(function, "count", 20)
     assert len(call(factory)) == 16
@@ -228,11 +229,7 @@ def test_lists_hold_at_most_sixteen_entries(factory, sim, function, call):
 
 @pytest.mark.parametrize(
     "function, call",
-    [
-        ("KSV_DetectDevice", lambda f: f.detect()),
-        ("KSV_DetectDevice2", lambda f: f.detect2()),
-        ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
-        ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
+    LIST_SEARCHES + [
         ("KSV_ForceSetNetworkSetting",
          lambda f: f.forceSetNetworkSetting(ADAPTER_IP, pyksvlib.NetworkInfo())),
     ],
