@@ -14,3 +14,12 @@ def sim(simulator):
     simulator.reset()
     yield simulator
     simulator.reset()
+
+
+@pytest.fixture
+def sdk(sim):
+    """The simulator with the SDK started (the first factory starts it)."""
+    import pyksvlib
+
+    pyksvlib.CameraFactory()
+    return sim
