@@ -46,23 +46,23 @@ KSVLIB_API KSVRESULT KSV_GetMaxResolution(KSV_HANDLE handle, int32_t *width, int
 }
 
 KSVLIB_API KSVRESULT KSV_GetResolutionLimit(KSV_HANDLE handle, KSV_RESOLUTION_LIMIT *limit) {
-    return idleSetting("KSV_GetResolutionLimit", callArgs("handle", handle), handle,
-                       [&](const Camera &camera) {
-                           if (limit == nullptr) {
-                               return KSV_ERROR_ILLEGAL_ARG;
-                           }
-                           const CameraModel &model = camera.model();
-                           *limit = {model.width.max,  model.height.max, model.width.min,
-                                     model.height.min, model.width.step, model.height.step};
-                           const char *function = "KSV_GetResolutionLimit";
-                           applyForcedOutput(function, "widthMax", &limit->widthMax);
-                           applyForcedOutput(function, "heightMax", &limit->heightMax);
-                           applyForcedOutput(function, "widthMin", &limit->widthMin);
-                           applyForcedOutput(function, "heightMin", &limit->heightMin);
-                           applyForcedOutput(function, "widthStep", &limit->widthStep);
-                           applyForcedOutput(function, "heightStep", &limit->heightStep);
-                           return KSV_SUCCEEDED;
-                       });
+    return cameraCall("KSV_GetResolutionLimit", callArgs("handle", handle), handle,
+                      [&](const Camera &camera) {
+                          if (limit == nullptr) {
+                              return KSV_ERROR_ILLEGAL_ARG;
+                          }
+                          const CameraModel &model = camera.model();
+                          *limit = {model.width.max,  model.height.max, model.width.min,
+                                    model.height.min, model.width.step, model.height.step};
+                          const char *function = "KSV_GetResolutionLimit";
+                          applyForcedOutput(function, "widthMax", &limit->widthMax);
+                          applyForcedOutput(function, "heightMax", &limit->heightMax);
+                          applyForcedOutput(function, "widthMin", &limit->widthMin);
+                          applyForcedOutput(function, "heightMin", &limit->heightMin);
+                          applyForcedOutput(function, "widthStep", &limit->widthStep);
+                          applyForcedOutput(function, "heightStep", &limit->heightStep);
+                          return KSV_SUCCEEDED;
+                      });
 }
 
 KSVLIB_API KSVRESULT KSV_GetFramerateLimit(KSV_HANDLE handle, KSV_FRAMERATE_LIMIT *limit) {
@@ -114,9 +114,9 @@ KSVLIB_API KSVRESULT KSV_GetExposeTime(KSV_HANDLE handle, int32_t *expOn, int32_
 }
 
 KSVLIB_API KSVRESULT KSV_SetExposeTime(KSV_HANDLE handle, int32_t expOn, int32_t expOff) {
-    return cameraCall("KSV_SetExposeTime",
-                      callArgs("handle", handle, "expOn", expOn, "expOff", expOff), handle,
-                      [&](Camera &camera) { return camera.image.setExposeTime(expOn, expOff); });
+    return idleSetting("KSV_SetExposeTime",
+                       callArgs("handle", handle, "expOn", expOn, "expOff", expOff), handle,
+                       [&](Camera &camera) { return camera.image.setExposeTime(expOn, expOff); });
 }
 
 KSVLIB_API KSVRESULT KSV_GetMinExposeTime(KSV_HANDLE handle, int32_t *expOn, int32_t *expOff) {
@@ -157,19 +157,19 @@ KSVLIB_API KSVRESULT KSV_SetXferTimeOut(KSV_HANDLE handle, int32_t single, int32
 }
 
 KSVLIB_API KSVRESULT KSV_GetQuantization2(KSV_HANDLE handle, uint16_t *table) {
-    return idleSetting("KSV_GetQuantization2", callArgs("handle", handle), handle,
-                       [&](const Camera &camera) {
-                           if (table == nullptr) {
-                               return KSV_ERROR_ILLEGAL_ARG;
-                           }
-                           const QuantizationTable &own = camera.image.quantization();
-                           std::copy(own.begin(), own.end(), table);
-                           // A forced "table" value stands in every entry.
-                           for (int i = 0; i < KSV_Q_COUNT; ++i) {
-                               applyForcedOutput("KSV_GetQuantization2", "table", &table[i]);
-                           }
-                           return KSV_SUCCEEDED;
-                       });
+    return cameraCall("KSV_GetQuantization2", callArgs("handle", handle), handle,
+                      [&](const Camera &camera) {
+                          if (table == nullptr) {
+                              return KSV_ERROR_ILLEGAL_ARG;
+                          }
+                          const QuantizationTable &own = camera.image.quantization();
+                          std::copy(own.begin(), own.end(), table);
+                          // A forced "table" value stands in every entry.
+                          for (int i = 0; i < KSV_Q_COUNT; ++i) {
+                              applyForcedOutput("KSV_GetQuantization2", "table", &table[i]);
+                          }
+                          return KSV_SUCCEEDED;
+                      });
 }
 
 KSVLIB_API KSVRESULT KSV_SetQuantization2(KSV_HANDLE handle, const uint16_t *table) {
@@ -199,7 +199,7 @@ KSVLIB_API KSVRESULT KSV_GetQuantization(KSV_HANDLE handle, uint32_t index, uint
 }
 
 KSVLIB_API KSVRESULT KSV_SetQuantization(KSV_HANDLE handle, uint32_t index, uint16_t value) {
-    return cameraCall("KSV_SetQuantization",
-                      callArgs("handle", handle, "index", index, "value", value), handle,
-                      [&](Camera &camera) { return camera.image.setQuantization(index, value); });
+    return idleSetting("KSV_SetQuantization",
+                       callArgs("handle", handle, "index", index, "value", value), handle,
+                       [&](Camera &camera) { return camera.image.setQuantization(index, value); });
 }
