@@ -31,6 +31,12 @@ void Camera::setFan(KSV_MODE mode) {
                                              : cameraModel->temperatureFanOff);
 }
 
+FrameSettings Camera::frameSettings() const {
+    return {cameraModel->deviceCode,   cameraModel->colorType,  image.resolution(),
+            image.framerate(),         image.ringBufferCount(), image.singleTimeout(),
+            image.continuousTimeout(), image.quantization(),    clock.epochSeconds()};
+}
+
 void Camera::restart() {
     image = ImageSettings(*cameraModel);
     signals = SignalSettings(*cameraModel);

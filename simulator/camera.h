@@ -33,6 +33,19 @@ struct CameraNetwork {
     bool dhcp = false;
 };
 
+// What the frame side needs of a camera to make one frame, copied at one moment.
+struct FrameSettings {
+    int32_t deviceCode;  // byte 1 of the frame
+    KSV_COLOR_TYPE colorType;
+    Size resolution;
+    int32_t framerate;
+    int32_t ringBufferCount;
+    int32_t singleTimeoutMs;  // 0: from the frame rate, -1: none
+    int32_t continuousTimeoutMs;
+    QuantizationTable quantization;
+    uint64_t epochSeconds;  // the camera clock
+};
+
 class Camera {
   public:
     // A camera as it comes up at power-on. `id` is unique in the process.
@@ -73,6 +86,10 @@ class Camera {
     KSVRESULT require(KSV_CAPABILITY capability) const {
         return cameraModel->supports(capability) ? KSV_SUCCEEDED : KSV_ERROR_NOTSUPPORT;
     }
+
+    // For a transfer thread, which holds the rig's lock while it reads this and takes the
+    // frame's sequence number.
+    FrameSettings frameSettings() const;
 
     // Back to the power-on state, as after a device reset; the handle and network stay.
     void restart();

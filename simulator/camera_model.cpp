@@ -30,26 +30,26 @@ constexpr CameraModel kr5{
     KSV_DEVICE_KR5,
     KSV_DEVICECODE_KR5,
     KSV_COLOR_MONO,
-    0x0501,
-    0x4B5235,  // "KR5"
-    0x0102,
-    5100000,
-    {64, 1280, 16},
-    {16, 1024, 4},
-    1,
-    10000,
-    int64_t{1280} * 1024 * 500,  // full frame at 500 fps
-    2000,
-    1000,
-    50,
-    100,
+    0x0501,                      // model code
+    0x4B5235,                    // device name: "KR5"
+    0x0102,                      // firmware 1.2
+    5100000,                     // serial numbers from here
+    {64, 1280, 16},              // width
+    {16, 1024, 4},               // height
+    1,                           // frame rate min
+    10000,                       // frame rate max
+    int64_t{1280} * 1024 * 500,  // pixel rate: full frame at 500 fps
+    2000,                        // minimum exposure, ns
+    1000,                        // minimum non-exposure, ns
+    50,                          // frame rate at power-on
+    100,                         // shutter at power-on
     commonCapabilities | bit(KSV_CAP_RESET_DEVICE),
-    0,
-    0,
-    0,
-    0,
-    41,
-    56,
+    0,   // general-purpose outputs
+    0,   // general-purpose inputs
+    0,   // output types
+    0,   // input types
+    41,  // settles at, fan on
+    56,  // settles at, fan off
 };
 
 constexpr uint32_t nx4Capabilities = commonCapabilities | bit(KSV_CAP_PP_OUT) |
@@ -72,25 +72,25 @@ constexpr CameraModel makeNx4(const char *name, int32_t deviceCode, KSV_COLOR_TY
         deviceCode,
         colorType,
         modelCode,
-        0x4E5834,  // "NX4"
-        0x0203,
-        4000000000ull,
-        {96, 1246, 2},
-        {64, 1008, 2},
-        1,
-        20000,
-        int64_t{1246} * 1008 * 1000,  // full frame at 1000 fps
-        1000,
-        500,
-        50,
-        100,
+        0x4E5834,                     // device name: "NX4"
+        0x0203,                       // firmware 2.3
+        4000000000ull,                // serial numbers from here
+        {96, 1246, 2},                // width
+        {64, 1008, 2},                // height
+        1,                            // frame rate min
+        20000,                        // frame rate max
+        int64_t{1246} * 1008 * 1000,  // pixel rate: full frame at 1000 fps
+        1000,                         // minimum exposure, ns
+        500,                          // minimum non-exposure, ns
+        50,                           // frame rate at power-on
+        100,                          // shutter at power-on
         nx4Capabilities,
-        2,
-        2,
+        2,  // general-purpose outputs
+        2,  // general-purpose inputs
         nx4OutTypes,
         nx4InTypes,
-        44,
-        61,
+        44,  // settles at, fan on
+        61,  // settles at, fan off
     };
 }
 

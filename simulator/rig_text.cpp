@@ -1,6 +1,5 @@
 #include "rig_text.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <set>
 #include <sstream>

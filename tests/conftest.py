@@ -1,6 +1,11 @@
+import os
+
 import pytest
 
-from ksvsim import Simulator
+# The tests expect the default rig, whatever rig the environment names.
+os.environ.pop("KSVSIM_RIG", None)
+
+from ksvsim import Simulator  # noqa: E402
 
 
 @pytest.fixture(scope="session")

@@ -19,6 +19,20 @@ TEST(a_rig_line_sets_the_first_sequence_number_which_wraps_and_resets) {
     CHECK_EQ(camera.sequenceNo(), 65534);
 }
 
+TEST(frame_settings_are_what_the_camera_is_set_to) {
+    Rig rig(parseRigText(defaultRigText()), nullptr);
+    Camera &camera = rig.cameras().back();
+    CHECK_EQ(camera.image.setResolution(640, 480), KSV_SUCCEEDED);
+    CHECK(camera.clock.set(1700000000));
+    const FrameSettings frame = camera.frameSettings();
+    CHECK_EQ(frame.deviceCode, KSV_DEVICECODE_NX4_COLOR);
+    CHECK_EQ(frame.colorType, KSV_COLOR_COLOR);
+    CHECK_EQ(frame.resolution.width, 640);
+    CHECK_EQ(frame.resolution.height, 480);
+    CHECK(frame.quantization == defaultQuantizationTable);
+    CHECK(frame.epochSeconds - 1700000000u <= 1u);
+}
+
 // At every frame rate the largest resolution is accepted and one step more is refused; at every
 // resolution the highest frame rate is accepted and one more is refused.
 void checkMaximaAgree(const CameraModel &model) {
