@@ -5,12 +5,13 @@
 
 #include "control.h"
 #include "ksvsim_control.h"
+#include "rig_control.h"
 
 using ksvsim::Control;
 
 KSVSIM_API int KSVSIM_Reset(void) {
     Control::instance().reset();
-    return 0;
+    return ksvsim::resetRig();
 }
 
 KSVSIM_API const char *KSVSIM_LastError(void) {

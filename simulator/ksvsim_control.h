@@ -1,14 +1,24 @@
-// The simulator's control interface: fault injection, call records and (later) rig control,
-// for tests and for users who exercise their programs without a camera. Every function works at
-// any time, also before KSV_Initialize, and from any thread.
+// The simulator's control interface: the virtual rig, fault injection, forced outputs and call
+// records, for tests and for users who exercise their programs without a camera. Every function
+// works at any time, also before KSV_Initialize, and from any thread.
 #ifndef KSVSIM_CONTROL_H
 #define KSVSIM_CONTROL_H
 
 #define KSVSIM_API extern "C" __attribute__((visibility("default")))
 
-// Back to the starting state: faults, forced outputs and call records cleared, the last error
-// emptied. The SDK stays initialised.
+// Back to the starting state: the start rig (the file that the environment variable KSVSIM_RIG
+// names, else the default rig) as at power-on, with every camera's settings, temporary network
+// settings undone and open handles closed; faults, forced outputs and call records cleared, the
+// last error emptied. A network setting forced onto a start rig camera without `temporary` stays:
+// the camera keeps it for the process. The SDK stays initialised. Returns 0, or 1 when the start
+// rig cannot be read (the rig is then empty, and KSVSIM_LastError says why).
 KSVSIM_API int KSVSIM_Reset(void);
+
+// Replaces the rig with the one `text` describes (the format of KSVSIM_RIG files): new cameras,
+// so open handles are closed and no camera keeps a network setting forced earlier, also once
+// KSVSIM_Reset brings the start rig back. Returns 0, or 1 with the reason, naming the line, in
+// KSVSIM_LastError; a refused text changes nothing.
+KSVSIM_API int KSVSIM_LoadRig(const char *text);
 
 // The reason of the last refused control request ("" when there is none).
 KSVSIM_API const char *KSVSIM_LastError(void);

@@ -1,6 +1,11 @@
+import os
+
 import pytest
 
-from ksvsim import Simulator
+# The tests expect the default rig, whatever rig the environment names.
+os.environ.pop("KSVSIM_RIG", None)
+
+from ksvsim import Simulator  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -16,6 +21,7 @@ def sim(simulator):
     simulator.reset()
 
 
+<<<<<<< HEAD
 @pytest.fixture(scope="session")
 def ksvtest(tmp_path_factory):
     """The test-only extension that makes records only a camera hands out."""
@@ -27,3 +33,12 @@ def ksvtest(tmp_path_factory):
     import ksvtest
 
     return ksvtest
+=======
+@pytest.fixture
+def sdk(sim):
+    """The simulator with the SDK started (the first factory starts it)."""
+    import pyksvlib
+
+    pyksvlib.CameraFactory()
+    return sim
+>>>>>>> rig

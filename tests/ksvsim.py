@@ -8,6 +8,7 @@ import ctypes
 import os
 
 import pyksvlib
+from ksvsim_records import DetectCondition, DetectResult, ip
 
 LIBRARY_PATH = os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so")
 
@@ -27,9 +28,15 @@ class Simulator:
         lib.KSVSIM_CallCount.restype = ctypes.c_uint
         lib.KSVSIM_LastCall.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.KSVSIM_LastCall.restype = ctypes.c_int
+        lib.KSVSIM_LoadRig.argtypes = [ctypes.c_char_p]
+        lib.KSVSIM_LoadRig.restype = ctypes.c_int
 
     def reset(self):
-        assert self.lib.KSVSIM_Reset() == 0
+        assert self.lib.KSVSIM_Reset() == 0, self.last_error()
+
+    def load_rig(self, text):
+        """Replace the rig with `text`; 0, or 1 with the reason in last_error()."""
+        return self.lib.KSVSIM_LoadRig(text.encode())
 
     def last_error(self):
         return self.lib.KSVSIM_LastError().decode()
@@ -62,3 +69,38 @@ class Simulator:
         fn = getattr(self.lib, function)
         fn.restype = ctypes.c_int32
         return fn(*args)
+
+    def get(self, function, handle, *out_types, args=()):
+        """Call a getter with `handle`, then `args`, then one output of each type.
+
+        Returns (code, [values])."""
+        outs = [t() for t in out_types]
+        code = self.sdk(function, ctypes.c_void_p(handle), *args, *(ctypes.byref(o) for o in outs))
+        return code, [o.value for o in outs]
+
+    def set(self, function, handle, *args):
+        """Call a setter with `handle` and plain int32 arguments; returns its code."""
+        return self.sdk(function, ctypes.c_void_p(handle), *(ctypes.c_int32(a) for a in args))
+
+    def detect2(self, flags=0, adapter="", target="", direct=0):
+        """KSV_DetectDevice2 with the condition given in text; returns (code, DetectResult)."""
+        condition = DetectCondition(
+            flags, ip(adapter) if adapter else 0, ip(target) if target else 0, direct
+        )
+        result = DetectResult()
+        return self.sdk("KSV_DetectDevice2", ctypes.byref(condition), ctypes.byref(result)), result
+
+    def open_usb(self, device_no=0):
+        handle = ctypes.c_void_p()
+        code = self.sdk("KSV_OpenDevice", ctypes.c_int32(device_no), ctypes.byref(handle))
+        assert code == 0, f"KSV_OpenDevice({device_no}) returned {code}"
+        return handle.value
+
+    def open_network(self, address):
+        """Opens the network camera at `address` as the module does: ask, then open entry 0."""
+        code, result = self.detect2(2, target=address, direct=1)
+        assert code == 0 and result.count == 1, (code, result.count)
+        handle = ctypes.c_void_p()
+        code = self.sdk("KSV_OpenDevice2", ctypes.c_uint32(0), ctypes.byref(handle))
+        assert code == 0, f"KSV_OpenDevice2 for {address} returned {code}"
+        return handle.value
