@@ -21,7 +21,6 @@ def sim(simulator):
     simulator.reset()
 
 
-<<<<<<< HEAD
 @pytest.fixture(scope="session")
 def ksvtest(tmp_path_factory):
     """The test-only extension that makes records only a camera hands out."""
@@ -33,7 +32,8 @@ def ksvtest(tmp_path_factory):
     import ksvtest
 
     return ksvtest
-=======
+
+
 @pytest.fixture
 def sdk(sim):
     """The simulator with the SDK started (the first factory starts it)."""
@@ -41,4 +41,3 @@ def sdk(sim):
 
     pyksvlib.CameraFactory()
     return sim
->>>>>>> rig
