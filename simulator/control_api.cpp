@@ -4,12 +4,14 @@
 #include <string>
 
 #include "control.h"
+#include "decoding_state.h"
 #include "ksvsim_control.h"
 
 using ksvsim::Control;
 
 KSVSIM_API int KSVSIM_Reset(void) {
     Control::instance().reset();
+    ksvsim::resetDecodingState();
     return 0;
 }
 
