@@ -145,44 +145,52 @@ class PlaneWindow {
 };
 
 // Bilinear demosaicing of one output row: each colour is the pixel's own sample or the mean of
-// its nearest samples of that colour (rounded half up).
+// its nearest samples of that colour (rounded half up). The three mosaic rows around the row are
+// gathered first, a chunk of columns at a time, with the picture's edges mirrored.
 void demosaicRow(const PlaneWindow &planes, const ImageInfo &info, const GainTables &gains, int y,
                  int x, int width, uint8_t *out) {
-    const int up = mirror(y - 1, info.height);
-    const int down = mirror(y + 1, info.height);
-    for (int i = 0; i < width; ++i, out += 3) {
-        const int px = x + i;
-        const int leftX = mirror(px - 1, info.width);
-        const int rightX = mirror(px + 1, info.width);
-        const int own = planes.sample(px, y);
-        const int cross = (planes.sample(leftX, y) + planes.sample(rightX, y) +
-                           planes.sample(px, up) + planes.sample(px, down) + 2) >>
-                          2;
-        const int diagonal = (planes.sample(leftX, up) + planes.sample(rightX, up) +
-                              planes.sample(leftX, down) + planes.sample(rightX, down) + 2) >>
-                             2;
-        const int across = (planes.sample(leftX, y) + planes.sample(rightX, y) + 1) >> 1;
-        const int vertical = (planes.sample(px, up) + planes.sample(px, down) + 1) >> 1;
-        int red;
-        int green;
-        int blue;
-        switch (quadrantOf(px, y)) {
-            case 0:  // red site
-                red = own, green = cross, blue = diagonal;
-                break;
-            case 1:  // green on a red row
-                red = across, green = own, blue = vertical;
-                break;
-            case 2:  // green on a blue row
-                red = vertical, green = own, blue = across;
-                break;
-            default:  // blue site
-                red = diagonal, green = cross, blue = own;
-                break;
+    constexpr int chunk = 256;
+    uint8_t rows[3][chunk + 2];
+    const int sourceRows[3] = {mirror(y - 1, info.height), y, mirror(y + 1, info.height)};
+    for (int start = x; start < x + width; start += chunk) {
+        const int count = std::min(chunk, x + width - start);
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; i < count + 2; ++i) {
+                rows[r][i] = planes.sample(mirror(start - 1 + i, info.width), sourceRows[r]);
+            }
         }
-        out[0] = gains.blue[blue];
-        out[1] = gains.green[green];
-        out[2] = gains.red[red];
+        const uint8_t *up = rows[0] + 1;
+        const uint8_t *row = rows[1] + 1;
+        const uint8_t *down = rows[2] + 1;
+        for (int i = 0; i < count; ++i, out += 3) {
+            const int own = row[i];
+            const int across = (row[i - 1] + row[i + 1] + 1) >> 1;
+            const int vertical = (up[i] + down[i] + 1) >> 1;
+            int red;
+            int green;
+            int blue;
+            switch (quadrantOf(start + i, y)) {
+                case 0:  // red site
+                    red = own;
+                    green = (row[i - 1] + row[i + 1] + up[i] + down[i] + 2) >> 2;
+                    blue = (up[i - 1] + up[i + 1] + down[i - 1] + down[i + 1] + 2) >> 2;
+                    break;
+                case 1:  // green on a red row
+                    red = across, green = own, blue = vertical;
+                    break;
+                case 2:  // green on a blue row
+                    red = vertical, green = own, blue = across;
+                    break;
+                default:  // blue site
+                    red = (up[i - 1] + up[i + 1] + down[i - 1] + down[i + 1] + 2) >> 2;
+                    green = (row[i - 1] + row[i + 1] + up[i] + down[i] + 2) >> 2;
+                    blue = own;
+                    break;
+            }
+            out[0] = gains.blue[blue];
+            out[1] = gains.green[green];
+            out[2] = gains.red[red];
+        }
     }
 }
 

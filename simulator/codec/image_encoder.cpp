@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "block_kernels.h"
@@ -161,12 +160,6 @@ void packBlock(const uint8_t *pixels, int pitch, const int16_t *values, const ui
     writer.flush();
 }
 
-int encodeThreads() {
-    static const int threads =
-        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    return threads;
-}
-
 }  // namespace
 
 void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
@@ -179,12 +172,12 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
     const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     std::vector<int16_t> values(static_cast<size_t>(blocks) * 64);
 
-    const int parts = std::min(blocksDown, 4 * encodeThreads());
+    const int parts = std::min(blocksDown, 4 * codecThreads());
     const auto rowsOf = [blocksDown, parts](int part) {
         return std::pair<int, int>{blocksDown * part / parts, blocksDown * (part + 1) / parts};
     };
     std::vector<Histogram> partNeeds(static_cast<size_t>(parts), Histogram{});
-    WorkerPool::shared().run(parts, encodeThreads(), [&](int part) {
+    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
         const auto [first, end] = rowsOf(part);
         quantizeRows(grid, info.codedWidth, table, first, end, blocksAcross, values.data(),
                      partNeeds[static_cast<size_t>(part)]);
@@ -202,7 +195,7 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
     writeImageHeader(info, out);
     uint8_t *blockData = out + imageHeaderBytes;
     std::memset(blockData, 0, static_cast<size_t>(blocks) * info.blockBytes);
-    WorkerPool::shared().run(parts, encodeThreads(), [&](int part) {
+    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
         const auto [first, end] = rowsOf(part);
         for (int by = first; by < end; ++by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {

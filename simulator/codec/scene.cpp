@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
+
+#include "worker_pool.h"
 
 namespace ksvsim::codec {
 
@@ -156,8 +159,11 @@ struct SceneLayout {
                 }
             }
         }
-        const float fromCentre = std::hypot(px - discX, py - discY);
-        if (fromCentre < discRadius + edgeWidth) {
+        const float reach = discRadius + edgeWidth;
+        const float fromCentre = std::abs(px - discX) < reach && std::abs(py - discY) < reach
+                                     ? std::hypot(px - discX, py - discY)
+                                     : reach;
+        if (fromCentre < reach) {
             const float shade = 1 - 0.35f * std::min(1.0f, fromCentre / discRadius);
             blend(pixel, {230 * shade, 95 * shade, 45 * shade}, coverage(fromCentre - discRadius));
         }
@@ -180,34 +186,42 @@ uint8_t luminance(const Rgb &pixel) {
     return toByte(0.299f * pixel.r + 0.587f * pixel.g + 0.114f * pixel.b);
 }
 
+// Rows are independent: they are rendered on the codec's worker threads.
+void renderRows(int height, const std::function<void(int)> &row) {
+    WorkerPool::shared().run(height, codecThreads(), row);
+}
+
 }  // namespace
 
 void renderScene(int width, int height, bool color, uint32_t sequenceNo, uint8_t *out) {
     const SceneLayout scene(width, height, sequenceNo);
-    for (int y = 0; y < height; ++y) {
+    const size_t rowBytes = static_cast<size_t>(width) * (color ? 3 : 1);
+    renderRows(height, [&](int y) {
+        uint8_t *row = out + y * rowBytes;
         for (int x = 0; x < width; ++x) {
             const Rgb pixel = scene.at(x, y);
             if (color) {
-                *out++ = toByte(pixel.b);
-                *out++ = toByte(pixel.g);
-                *out++ = toByte(pixel.r);
+                *row++ = toByte(pixel.b);
+                *row++ = toByte(pixel.g);
+                *row++ = toByte(pixel.r);
             } else {
-                *out++ = luminance(pixel);
+                *row++ = luminance(pixel);
             }
         }
-    }
+    });
 }
 
 void renderMosaic(int width, int height, uint32_t sequenceNo, uint8_t *out) {
     const SceneLayout scene(width, height, sequenceNo);
-    for (int y = 0; y < height; ++y) {
+    renderRows(height, [&](int y) {
+        uint8_t *row = out + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const Rgb pixel = scene.at(x, y);
             const float sample = (y & 1) == 0 ? ((x & 1) == 0 ? pixel.r : pixel.g)
                                               : ((x & 1) == 0 ? pixel.g : pixel.b);
-            *out++ = toByte(sample);
+            *row++ = toByte(sample);
         }
-    }
+    });
 }
 
 }  // namespace ksvsim::codec

@@ -29,6 +29,12 @@ struct WorkerPool::Job {
     }
 };
 
+int codecThreads() {
+    static const int threads =
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return threads;
+}
+
 WorkerPool &WorkerPool::shared() {
     static WorkerPool pool;
     return pool;

@@ -46,6 +46,9 @@ class WorkerPool {
     bool stopping = false;
 };
 
+// Threads for the codec's own work (rendering, encoding): the machine's cores, at most 8.
+int codecThreads();
+
 }  // namespace ksvsim::codec
 
 #endif
