@@ -90,7 +90,9 @@ def report(name, sim, frame, table, color, jpeg_picture, jpeg_mode):
         line = f"  KSVLIB {threads} thread{'s' if threads > 1 else ' '}  {rate:8.0f} MP/s"
         line += f"   {rate / jpeg_rate:5.2f} x libjpeg-turbo"
         if threads > 1:
-            line += f"   {rate / (min(threads, cores) * single):4.2f} of {min(threads, cores)} x single"
+            line += (
+                f"   {rate / (min(threads, cores) * single):4.2f} of {min(threads, cores)} x single"
+            )
         print(line)
     return single / jpeg_rate
 
@@ -100,8 +102,10 @@ def main():
     sim = Simulator()
     table = np.ascontiguousarray(scaled_table(QUALITY))
     print(f"Decode of {WIDTH} x {HEIGHT} frames, camera table and JPEG both quality {QUALITY}")
-    print(f"libjpeg-turbo in Pillow {Image.__version__}: {features.check_feature('libjpeg_turbo')}; "
-          f"{os.cpu_count()} cores")
+    print(
+        f"libjpeg-turbo in Pillow {Image.__version__}: {features.check_feature('libjpeg_turbo')}; "
+        f"{os.cpu_count()} cores"
+    )
 
     scene = sim.render_scene(WIDTH, HEIGHT, False, 1000)
     frame = sim.encode_frame(NX4_MONO, scene, table, 1000)
@@ -109,10 +113,20 @@ def main():
 
     colour = sim.render_scene(WIDTH, HEIGHT, True, 1000)
     frame = sim.encode_frame(NX4_COLOR, mosaic(colour), table, 1000)
-    report("colour (Bayer, demosaiced)", sim, frame, table, True, np.ascontiguousarray(colour[..., ::-1]), "RGB")
+    report(
+        "colour (Bayer, demosaiced)",
+        sim,
+        frame,
+        table,
+        True,
+        np.ascontiguousarray(colour[..., ::-1]),
+        "RGB",
+    )
 
-    print("\ngoals: monochrome single thread >= 2 x libjpeg-turbo (measured "
-          f"{mono_ratio:.2f} x); n threads >= 0.6 of min(n, cores) x single")
+    print(
+        "\ngoals: monochrome single thread >= 2 x libjpeg-turbo (measured "
+        f"{mono_ratio:.2f} x); n threads >= 0.6 of min(n, cores) x single"
+    )
 
 
 if __name__ == "__main__":

@@ -47,11 +47,15 @@ class Simulator:
         lib.KSVSIM_CallCount.restype = ctypes.c_uint
         lib.KSVSIM_LastCall.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.KSVSIM_LastCall.restype = ctypes.c_int
-        lib.KSVSIM_EncodeFrame.argtypes = [ctypes.c_int] * 3 + [ctypes.c_void_p] * 2 + [
-            ctypes.c_ushort,
-            ctypes.c_void_p,
-            ctypes.c_int,
-        ]
+        lib.KSVSIM_EncodeFrame.argtypes = (
+            [ctypes.c_int] * 3
+            + [ctypes.c_void_p] * 2
+            + [
+                ctypes.c_ushort,
+                ctypes.c_void_p,
+                ctypes.c_int,
+            ]
+        )
         lib.KSVSIM_EncodeFrame.restype = ctypes.c_int
         lib.KSVSIM_RenderScene.argtypes = [ctypes.c_int] * 3 + [ctypes.c_uint, ctypes.c_void_p]
         lib.KSVSIM_RenderScene.argtypes.append(ctypes.c_int)
@@ -105,7 +109,9 @@ class Simulator:
     def render_scene(self, width, height, color, sequence_no):
         """The scene of that frame: (height, width) bytes, or (height, width, 3) blue-green-red."""
         out = np.zeros((height, width, 3) if color else (height, width), np.uint8)
-        written = self.lib.KSVSIM_RenderScene(width, height, int(color), sequence_no, address(out), out.size)
+        written = self.lib.KSVSIM_RenderScene(
+            width, height, int(color), sequence_no, address(out), out.size
+        )
         assert written == out.size, self.last_error()
         return out
 
@@ -116,7 +122,14 @@ class Simulator:
         height, width = pixels.shape
         out = np.zeros(width * height + 4096, np.uint8)
         size = self.lib.KSVSIM_EncodeFrame(
-            device_code, width, height, address(pixels), address(table), sequence_no, address(out), out.size
+            device_code,
+            width,
+            height,
+            address(pixels),
+            address(table),
+            sequence_no,
+            address(out),
+            out.size,
         )
         assert size > 0, self.last_error()
         return out[:size].copy()
@@ -137,7 +150,15 @@ class Simulator:
         out = np.zeros(((height + 7) // 8 * 8, (width + 7) // 8 * 8), np.int16)
         table = np.ascontiguousarray(table, np.uint16)
         self.checked(
-            "KSV_DecodeDCTData", address(out), x, y, width, height, out.shape[1] * 2, address(frame), address(table)
+            "KSV_DecodeDCTData",
+            address(out),
+            x,
+            y,
+            width,
+            height,
+            out.shape[1] * 2,
+            address(frame),
+            address(table),
         )
         return out
 

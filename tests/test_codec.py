@@ -35,8 +35,14 @@ def round_half_up(values):
 
 @pytest.mark.parametrize(
     "device_code, width, height",
-    [(KR5, 1280, 1024), (NX4_MONO, 1246, 1008), (NX4_COLOR, 1246, 1008), (NX4_MONO, 100, 50),
-     (NX4_COLOR, 37, 19), (KR5, 8, 8)],
+    [
+        (KR5, 1280, 1024),
+        (NX4_MONO, 1246, 1008),
+        (NX4_COLOR, 1246, 1008),
+        (NX4_MONO, 100, 50),
+        (NX4_COLOR, 37, 19),
+        (KR5, 8, 8),
+    ],
 )
 def test_frame_size_depends_only_on_model_and_size(sim, device_code, width, height):
     table = scaled_table(90)
@@ -151,7 +157,14 @@ def colour_frame(sim):
 
 @pytest.mark.parametrize(
     "x, y, width, height",
-    [(0, 0, 8, 8), (3, 5, 1, 1), (16, 8, 64, 32), (5, 9, 70, 41), (190, 100, 13, 17), (0, 116, 203, 1)],
+    [
+        (0, 0, 8, 8),
+        (3, 5, 1, 1),
+        (16, 8, 64, 32),
+        (5, 9, 70, 41),
+        (190, 100, 13, 17),
+        (0, 116, 203, 1),
+    ],
 )
 def test_region_is_the_same_crop_of_the_whole_decode(sim, scene_frame, x, y, width, height):
     frame, whole, color = scene_frame
@@ -181,7 +194,17 @@ def decode_with_canaries(sim, frame, x, y, width, height, line_length, color):
     buffer = np.full(guard + (height - 1) * stride + width * channels + guard, CANARY, np.uint8)
     destination = ctypes.c_void_p(buffer.ctypes.data + guard)
     table = np.ascontiguousarray(LUMINANCE_TABLE)
-    sim.checked("KSV_DecodeData", destination, x, y, width, height, line_length, address(frame), address(table))
+    sim.checked(
+        "KSV_DecodeData",
+        destination,
+        x,
+        y,
+        width,
+        height,
+        line_length,
+        address(frame),
+        address(table),
+    )
     writable = np.zeros(buffer.size, bool)
     for row in range(height):
         start = guard + row * stride
@@ -237,7 +260,14 @@ def test_arguments_outside_the_frame_are_refused(sim, function, args):
     x, y = args.get("x", 0), args.get("y", 0)
     width, height = args.get("width", 64), args.get("height", 48)
     if function == "KSV_DecodeDCData":
-        call = (address(out), x, y, 2 if "x" in args else 8, height if "height" in args else 6, address(frame))
+        call = (
+            address(out),
+            x,
+            y,
+            2 if "x" in args else 8,
+            height if "height" in args else 6,
+            address(frame),
+        )
     elif function == "KSV_DecodeDCTData":
         line = args.get("line_length", 128)
         call = (address(out), x, y, width, height, line, address(frame), address(table))
@@ -254,7 +284,20 @@ def test_colour_line_length_counts_pixels_or_bytes(sim, colour_frame):
     table = np.ascontiguousarray(LUMINANCE_TABLE)
     out = np.zeros(10 * 200 * 3, np.uint8)
     for line_length, result in ((10, 0), (30, 0), (20, ILLEGAL_ARG), (9, ILLEGAL_ARG)):
-        assert sim.sdk("KSV_DecodeData", address(out), 0, 0, 10, 4, line_length, address(frame), address(table)) == result
+        assert (
+            sim.sdk(
+                "KSV_DecodeData",
+                address(out),
+                0,
+                0,
+                10,
+                4,
+                line_length,
+                address(frame),
+                address(table),
+            )
+            == result
+        )
 
 
 def corrupted(frame, offset, value):
@@ -268,9 +311,20 @@ def decode_results(sim, frame):
     out = np.zeros(64 * 64 * 3, np.uint8)
     sequence = ctypes.c_uint16()
     return {
-        "KSV_DecodeData": sim.sdk("KSV_DecodeData", address(out), 0, 0, 8, 8, 8, address(frame), address(table)),
+        "KSV_DecodeData": sim.sdk(
+            "KSV_DecodeData", address(out), 0, 0, 8, 8, 8, address(frame), address(table)
+        ),
         "KSV_DecodeDataMultiThread": sim.sdk(
-            "KSV_DecodeDataMultiThread", address(out), 0, 0, 8, 8, 8, address(frame), address(table), 4
+            "KSV_DecodeDataMultiThread",
+            address(out),
+            0,
+            0,
+            8,
+            8,
+            8,
+            address(frame),
+            address(table),
+            4,
         ),
         "KSV_DecodeDCTData": sim.sdk(
             "KSV_DecodeDCTData", address(out), 0, 0, 8, 8, 16, address(frame), address(table)
@@ -315,10 +369,14 @@ def test_white_balance_gains_scale_the_channels(sim, colour_frame):
     expected = np.clip(round_half_up(whole * np.array([0.5, 1.0, 2.0])), 0, 255)
     assert np.array_equal(gained, expected)
     sim.reset()  # gains back to 1
-    assert np.array_equal(sim.decode(frame, 0, 0, width, height, LUMINANCE_TABLE, color=True), whole)
+    assert np.array_equal(
+        sim.decode(frame, 0, 0, width, height, LUMINANCE_TABLE, color=True), whole
+    )
 
 
-@pytest.mark.parametrize("gains", [(-1.0, 1.0, 1.0), (1.0, float("nan"), 1.0), (1.0, 1.0, float("inf"))])
+@pytest.mark.parametrize(
+    "gains", [(-1.0, 1.0, 1.0), (1.0, float("nan"), 1.0), (1.0, 1.0, float("inf"))]
+)
 def test_unusable_white_balance_gains_are_refused(sim, gains):
     assert sim.set_white_balance(*gains) == ILLEGAL_ARG
 
@@ -327,7 +385,18 @@ def test_decode_records_its_arguments(sim):
     frame = sim.encode_frame(NX4_MONO, sim.render_scene(64, 48, False, 1), LUMINANCE_TABLE)
     table = np.ascontiguousarray(LUMINANCE_TABLE)
     out = np.zeros((16, 24), np.uint8)
-    sim.checked("KSV_DecodeDataMultiThread", address(out), 8, 4, 24, 16, 24, address(frame), address(table), 3)
+    sim.checked(
+        "KSV_DecodeDataMultiThread",
+        address(out),
+        8,
+        4,
+        24,
+        16,
+        24,
+        address(frame),
+        address(table),
+        3,
+    )
     assert sim.last_call("KSV_DecodeDataMultiThread") == (
         f"destination={out.ctypes.data} x=8 y=4 width=24 height=16 lineLength=24 "
         f"source={frame.ctypes.data} table={table.ctypes.data} threadCount=3"

@@ -30,8 +30,21 @@ def time_code(year, month, day, hour, minute, second):
     return list(value.to_bytes(5, "little"))
 
 
-def transfer_header(code=NX4_MONO, image_no=0x1234, flags=(1, 0, 1, 0, 1), when=(2024, 2, 29, 23, 59, 59), seq=0xBEEF):
-    header = [1, code, *image_no.to_bytes(2, "little"), *flags, *time_code(*when), *seq.to_bytes(2, "little")]
+def transfer_header(
+    code=NX4_MONO,
+    image_no=0x1234,
+    flags=(1, 0, 1, 0, 1),
+    when=(2024, 2, 29, 23, 59, 59),
+    seq=0xBEEF,
+):
+    header = [
+        1,
+        code,
+        *image_no.to_bytes(2, "little"),
+        *flags,
+        *time_code(*when),
+        *seq.to_bytes(2, "little"),
+    ]
     return np.array(header, np.uint8)
 
 
@@ -50,24 +63,48 @@ def test_transfer_header_fields_are_parsed(sim):
     result, header = extract_header(sim, transfer_header(NX4_COLOR))
     assert result == 0
     assert (header.version, header.deviceType, header.imageNo) == (1, NX4_COLOR, 0x1234)
-    flags = (header.isPacketDropped, header.isNoSync, header.isOverSync, header.isPtp, header.isTrigger)
+    flags = (
+        header.isPacketDropped,
+        header.isNoSync,
+        header.isOverSync,
+        header.isPtp,
+        header.isTrigger,
+    )
     assert flags == (1, 0, 1, 0, 1)
     assert header.epochTime == calendar.timegm((2024, 2, 29, 23, 59, 59))
     sequence = ctypes.c_uint16()
-    assert sim.sdk("KSV_ExtractSequenceNo_NX4", address(transfer_header()), ctypes.byref(sequence)) == 0
+    assert (
+        sim.sdk("KSV_ExtractSequenceNo_NX4", address(transfer_header()), ctypes.byref(sequence))
+        == 0
+    )
     assert sequence.value == 0xBEEF
 
 
 @pytest.mark.parametrize(
-    "when", [(1970, 1, 1, 0, 0, 0), (2000, 2, 29, 12, 30, 15), (2038, 1, 19, 3, 14, 8), (2100, 12, 31, 23, 59, 59)]
+    "when",
+    [
+        (1970, 1, 1, 0, 0, 0),
+        (2000, 2, 29, 12, 30, 15),
+        (2038, 1, 19, 3, 14, 8),
+        (2100, 12, 31, 23, 59, 59),
+    ],
 )
 def test_time_code_converts_to_epoch_seconds(sim, when):
     assert epoch_of(sim, transfer_header(when=when)) == (0, calendar.timegm(when + (0, 0, 0)))
 
 
 @pytest.mark.parametrize(
-    "when", [(1969, 12, 31, 23, 59, 59), (2023, 2, 29, 0, 0, 0), (2024, 13, 1, 0, 0, 0), (2024, 4, 31, 0, 0, 0),
-             (2024, 1, 0, 0, 0, 0), (2024, 1, 1, 24, 0, 0), (2024, 1, 1, 0, 60, 0), (2024, 1, 1, 0, 0, 60)],
+    "when",
+    [
+        (1969, 12, 31, 23, 59, 59),
+        (2023, 2, 29, 0, 0, 0),
+        (2024, 13, 1, 0, 0, 0),
+        (2024, 4, 31, 0, 0, 0),
+        (2024, 1, 0, 0, 0, 0),
+        (2024, 1, 1, 24, 0, 0),
+        (2024, 1, 1, 0, 60, 0),
+        (2024, 1, 1, 0, 0, 60),
+    ],
 )
 def test_impossible_time_codes_give_19(sim, when):
     data = transfer_header(when=when)
@@ -82,11 +119,16 @@ def test_headers_that_are_no_nx4_transfer_header_give_19(sim, offset, value):
     sequence = ctypes.c_uint16()
     assert extract_header(sim, data)[0] == INVALID_HEADER
     assert epoch_of(sim, data)[0] == INVALID_HEADER
-    assert sim.sdk("KSV_ExtractSequenceNo_NX4", address(data), ctypes.byref(sequence)) == INVALID_HEADER
+    assert (
+        sim.sdk("KSV_ExtractSequenceNo_NX4", address(data), ctypes.byref(sequence))
+        == INVALID_HEADER
+    )
 
 
 def test_encoded_nx4_frames_carry_the_clock_and_sequence_number(sim):
-    frame = sim.encode_frame(NX4_MONO, np.zeros((48, 64), np.uint8), LUMINANCE_TABLE, sequence_no=4321)
+    frame = sim.encode_frame(
+        NX4_MONO, np.zeros((48, 64), np.uint8), LUMINANCE_TABLE, sequence_no=4321
+    )
     result, header = extract_header(sim, frame)
     assert result == 0 and header.imageNo == 4321 and header.deviceType == NX4_MONO
     assert abs(header.epochTime - time.time()) <= 2
@@ -97,14 +139,18 @@ def test_encoded_nx4_frames_carry_the_clock_and_sequence_number(sim):
 
 @pytest.mark.parametrize("width, height", [(64, 48), (200, 120), (1280, 1024)])
 def test_kr5_sequence_number_lies_where_width_and_height_say(sim, width, height):
-    frame = sim.encode_frame(KR5, np.zeros((height, width), np.uint8), LUMINANCE_TABLE, sequence_no=65535)
+    frame = sim.encode_frame(
+        KR5, np.zeros((height, width), np.uint8), LUMINANCE_TABLE, sequence_no=65535
+    )
     assert int.from_bytes(frame[-2:].tobytes(), "little") == 65535
     sequence = ctypes.c_uint16()
-    assert sim.sdk("KSV_ExtractSequenceNo", address(frame), width, height, ctypes.byref(sequence)) == 0
-    assert sequence.value == 65535
-    assert sim.sdk("KSV_ExtractSequenceNo", address(frame), width + 8, height, ctypes.byref(sequence)) == (
-        ILLEGAL_RESOLUTION
+    assert (
+        sim.sdk("KSV_ExtractSequenceNo", address(frame), width, height, ctypes.byref(sequence)) == 0
     )
+    assert sequence.value == 65535
+    assert sim.sdk(
+        "KSV_ExtractSequenceNo", address(frame), width + 8, height, ctypes.byref(sequence)
+    ) == (ILLEGAL_RESOLUTION)
     # A KR5 frame has no transfer header.
     assert extract_header(sim, frame)[0] == INVALID_HEADER
 
@@ -117,8 +163,7 @@ def test_forced_outputs_replace_what_the_header_says(sim):
 
 
 def test_time_code_white_balance_and_control_work_before_the_start(tmp_path):
-    check_python(
-        """
+    check_python("""
         import ctypes, os, numpy as np, pyksvlib
         lib = ctypes.CDLL(os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so"))
         header = np.array([1, 0xA7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x1F, 0, 0], np.uint8)
@@ -139,5 +184,4 @@ def test_time_code_white_balance_and_control_work_before_the_start(tmp_path):
         assert lib.KSV_DecodeData(ctypes.c_void_p(out.ctypes.data), 0, 0, 16, 16, 16,
                                   ctypes.c_void_p(frame.ctypes.data),
                                   ctypes.c_void_p(table.ctypes.data)) == 1
-        """
-    )
+        """)

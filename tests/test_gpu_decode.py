@@ -47,7 +47,10 @@ def last_error(sim):
 
 def decode_gpu(sim, frame, download, buffer, pitch):
     pointer = ctypes.c_void_p(buffer)
-    return sim.sdk("KSV_DecodeGPU", download, address(frame), ctypes.byref(pointer), pitch), pointer.value
+    return (
+        sim.sdk("KSV_DecodeGPU", download, address(frame), ctypes.byref(pointer), pitch),
+        pointer.value,
+    )
 
 
 def test_set_up_and_tear_down(sim):
