@@ -4,6 +4,7 @@
 #include <string>
 
 #include "control.h"
+#include "decoding_state.h"
 #include "ksvsim_control.h"
 #include "rig_control.h"
 
@@ -11,6 +12,7 @@ using ksvsim::Control;
 
 KSVSIM_API int KSVSIM_Reset(void) {
     Control::instance().reset();
+    ksvsim::resetDecodingState();
     return ksvsim::resetRig();
 }
 
