@@ -1,45 +1,60 @@
 // The SDK's GPU functions over the emulated GPU.
+#include <functional>
+#include <string>
+
 #include "call_args.h"
 #include "gpu_emulation.h"
 #include "ksvlib.h"
+#include "rig_state.h"
 #include "sdk_call.h"
 
 using namespace ksvsim;
 
+namespace {
+
+// The GPU emulation follows the rig's gpu line once the rig exists; a GPU call may be the
+// first to need it.
+KSVRESULT gpuCall(const char *function, std::string args, const std::function<KSVRESULT()> &body) {
+    return sdkCall(function, std::move(args), Availability::afterStart, [&] {
+        rigGpuEnabled();
+        return body();
+    });
+}
+
+}  // namespace
+
 KSVLIB_API KSVRESULT KSV_GetAvailableGPUProcess(void) {
-    return sdkCall("KSV_GetAvailableGPUProcess", "", Availability::afterStart, [] {
+    return gpuCall("KSV_GetAvailableGPUProcess", "", [] {
         return GpuEmulation::instance().present() ? KSV_SUCCEEDED : KSV_ERROR_NOTSUPPORT;
     });
 }
 
 KSVLIB_API KSVRESULT KSV_SetupGPUDecode(KSV_GPU_SETUP setup) {
-    return sdkCall("KSV_SetupGPUDecode", callArgs("width", setup.width, "height", setup.height),
-                   Availability::afterStart, [&] { return GpuEmulation::instance().setup(setup); });
+    return gpuCall("KSV_SetupGPUDecode", callArgs("width", setup.width, "height", setup.height),
+                   [&] { return GpuEmulation::instance().setup(setup); });
 }
 
 KSVLIB_API KSVRESULT KSV_TeardownGPUDecode(void) {
-    return sdkCall("KSV_TeardownGPUDecode", "", Availability::afterStart,
-                   [] { return GpuEmulation::instance().teardown(); });
+    return gpuCall("KSV_TeardownGPUDecode", "", [] { return GpuEmulation::instance().teardown(); });
 }
 
 KSVLIB_API KSVRESULT KSV_IsSetupGPUDecode(uint8_t *isSetup) {
-    return sdkCall("KSV_IsSetupGPUDecode", callArgs("isSetup", isSetup), Availability::afterStart,
-                   [&] {
-                       bool setUp = false;
-                       if (isSetup == nullptr) {
-                           return KSV_ERROR_ILLEGAL_ARG;
-                       }
-                       if (const KSVRESULT result = GpuEmulation::instance().isSetup(&setUp)) {
-                           return result;
-                       }
-                       *isSetup = setUp ? 1 : 0;
-                       applyForcedOutput("KSV_IsSetupGPUDecode", "isSetup", isSetup);
-                       return KSV_SUCCEEDED;
-                   });
+    return gpuCall("KSV_IsSetupGPUDecode", callArgs("isSetup", isSetup), [&] {
+        bool setUp = false;
+        if (isSetup == nullptr) {
+            return KSV_ERROR_ILLEGAL_ARG;
+        }
+        if (const KSVRESULT result = GpuEmulation::instance().isSetup(&setUp)) {
+            return result;
+        }
+        *isSetup = setUp ? 1 : 0;
+        applyForcedOutput("KSV_IsSetupGPUDecode", "isSetup", isSetup);
+        return KSV_SUCCEEDED;
+    });
 }
 
 KSVLIB_API KSVRESULT KSV_GetGPULastError(int32_t *error) {
-    return sdkCall("KSV_GetGPULastError", callArgs("error", error), Availability::afterStart, [&] {
+    return gpuCall("KSV_GetGPULastError", callArgs("error", error), [&] {
         if (error == nullptr) {
             return KSV_ERROR_ILLEGAL_ARG;
         }
@@ -53,9 +68,8 @@ KSVLIB_API KSVRESULT KSV_GetGPULastError(int32_t *error) {
 
 KSVLIB_API KSVRESULT KSV_DecodeGPU(uint32_t download, const uint8_t *source, void **buffer,
                                    int32_t pitch) {
-    return sdkCall(
+    return gpuCall(
         "KSV_DecodeGPU",
         callArgs("download", download, "source", source, "buffer", buffer, "pitch", pitch),
-        Availability::afterStart,
         [&] { return GpuEmulation::instance().decode(download, source, buffer, pitch); });
 }

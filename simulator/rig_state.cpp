@@ -1,5 +1,7 @@
 #include "rig_state.h"
 
+#include "gpu_emulation.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,13 +33,18 @@ RigState &RigState::instance() {
     return *state;
 }
 
+void RigState::install(std::unique_ptr<Rig> newRig) {
+    rig = std::move(newRig);
+    setGpuPresent(rig->gpu);
+}
+
 std::string RigState::buildStartRig() {
     try {
         RigDescription description = parseRigText(startRigText());
-        rig = std::make_unique<Rig>(description, &keptOnStartRig);
+        install(std::make_unique<Rig>(description, &keptOnStartRig));
         return "";
     } catch (const RigTextError &error) {
-        rig = std::make_unique<Rig>(RigDescription{}, nullptr);
+        install(std::make_unique<Rig>(RigDescription{}, nullptr));
         return std::string("KSVSIM_RIG: ") + error.what();
     }
 }
@@ -62,7 +69,7 @@ std::string RigState::load(const std::string &text) {
     try {
         const RigDescription description = parseRigText(text);
         std::lock_guard<std::mutex> lock(mutex);
-        rig = std::make_unique<Rig>(description, nullptr);
+        install(std::make_unique<Rig>(description, nullptr));
         // Other cameras: the start rig comes back from its text alone.
         keptOnStartRig.clear();
         return "";

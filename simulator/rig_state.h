@@ -40,6 +40,8 @@ class RigState {
     RigState() = default;
 
     Rig &current();
+    // Makes `newRig` the rig; the emulated GPU follows its gpu line.
+    void install(std::unique_ptr<Rig> newRig);
     // A new start rig; "" or why KSVSIM_RIG's file could not be used.
     std::string buildStartRig();
 

@@ -135,3 +135,15 @@ def test_reset_tears_the_set_up_down_and_clears_the_error(sim, mono):
     sim.reset()
     assert is_set_up(sim) == (0, 0)
     assert last_error(sim) == 0
+
+
+def test_a_rig_without_gpu_supports_no_gpu_operation(sim, mono):
+    assert set_up(sim) == 0
+    sim.load_rig("kr5 0\ngpu off\n")
+    assert sim.sdk("KSV_GetAvailableGPUProcess") == NOT_SUPPORTED
+    assert is_set_up(sim)[0] == NOT_SUPPORTED
+    assert set_up(sim) == NOT_SUPPORTED
+    assert decode_gpu(sim, mono[0], 0, None, WIDTH)[0] == NOT_SUPPORTED
+    sim.load_rig("kr5 0\ngpu on\n")
+    assert sim.sdk("KSV_GetAvailableGPUProcess") == 0
+    assert is_set_up(sim) == (0, 0)  # the set-up went with the GPU
