@@ -42,4 +42,11 @@ KSVSIM_API unsigned KSVSIM_CallCount(const char *function);
 // length, or -1 when the function was not called since the last reset.
 KSVSIM_API int KSVSIM_LastCall(const char *function, char *buf, int size);
 
+// Free-run (on != 0): transfers and single grabs stop waiting for the camera's frame rate and
+// deliver frames as fast as they can be made, to measure throughput.
+KSVSIM_API void KSVSIM_SetFreeRun(int on);
+
+// Frames dropped by continuous transfers since the last reset because the ring was full.
+KSVSIM_API unsigned long long KSVSIM_DroppedFrames(void);
+
 #endif
