@@ -7,10 +7,14 @@
 #include "decoding_state.h"
 #include "ksvsim_control.h"
 #include "rig_control.h"
+#include "transfer.h"
 
 using ksvsim::Control;
 
 KSVSIM_API int KSVSIM_Reset(void) {
+    ksvsim::Transfers::instance().endAll();
+    ksvsim::resetDroppedFrames();
+    ksvsim::setFreeRun(false);
     Control::instance().reset();
     ksvsim::resetDecodingState();
     return ksvsim::resetRig();

@@ -58,4 +58,11 @@ KSVSIM_API int KSVSIM_EncodeFrame(int deviceCode, int width, int height,
 KSVSIM_API int KSVSIM_RenderScene(int width, int height, int color, unsigned sequenceNo,
                                   unsigned char *out, int size);
 
+// Free-run (on != 0): transfers and single grabs stop waiting for the camera's frame rate and
+// deliver frames as fast as they can be made, to measure throughput.
+KSVSIM_API void KSVSIM_SetFreeRun(int on);
+
+// Frames dropped by continuous transfers since the last reset because the ring was full.
+KSVSIM_API unsigned long long KSVSIM_DroppedFrames(void);
+
 #endif

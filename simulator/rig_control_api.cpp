@@ -5,6 +5,7 @@
 #include "ksvsim_control.h"
 #include "rig_control.h"
 #include "rig_state.h"
+#include "transfer.h"
 
 namespace ksvsim {
 
@@ -30,5 +31,7 @@ KSVSIM_API int KSVSIM_LoadRig(const char *text) {
     if (text == nullptr) {
         return ksvsim::report("KSVSIM_LoadRig: no rig text given");
     }
+    // A rig that is replaced stops its transfers first, also when the new text is refused.
+    ksvsim::Transfers::instance().endAll();
     return ksvsim::report(ksvsim::RigState::instance().load(text));
 }

@@ -5,6 +5,7 @@
 #include "rig_state.h"
 #include "sdk_call.h"
 #include "sdk_camera_call.h"
+#include "transfer.h"
 #include "transports.h"
 
 using namespace ksvsim;
@@ -70,11 +71,20 @@ KSVLIB_API KSVRESULT KSV_OpenDevice2(uint32_t index, KSV_HANDLE *handle) {
 }
 
 KSVLIB_API KSVRESULT KSV_CloseDevice(KSV_HANDLE handle) {
-    return cameraCall("KSV_CloseDevice", callArgs("handle", handle), handle,
-                      [](Rig &rig, Camera &camera) {
-                          rig.close(camera);
-                          return KSV_SUCCEEDED;
-                      });
+    return sdkCall("KSV_CloseDevice", callArgs("handle", handle), Availability::afterStart, [&] {
+        // A running transfer stops first, without the rig's lock: its thread needs the lock.
+        if (const KSVRESULT ended = Transfers::instance().end(handle)) {
+            return ended;  // not an open camera
+        }
+        return RigState::instance().with([&](Rig &rig) {
+            Camera *camera = nullptr;
+            if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
+                return result;
+            }
+            rig.close(*camera);
+            return KSV_SUCCEEDED;
+        });
+    });
 }
 
 KSVLIB_API KSVRESULT KSV_ResetDevice(int32_t deviceNo) {
