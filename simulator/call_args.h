@@ -13,7 +13,9 @@ namespace detail {
 
 template <typename T>
 std::string argValue(T value) {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (std::is_enum_v<T>) {
         return std::to_string(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_pointer_v<T>) {
         return std::to_string(reinterpret_cast<uintptr_t>(value));
@@ -42,7 +44,7 @@ void appendArgs(std::string &text, const char *name, T value, Rest... rest) {
 }  // namespace detail
 
 // callArgs("handle", h, "width", 640) gives "handle=... width=640"; integers and enumerations in
-// decimal, pointers as their address in decimal.
+// decimal, pointers as their address in decimal, std::string values as they are.
 template <typename... NamesAndValues>
 std::string callArgs(NamesAndValues... namesAndValues) {
     std::string text;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace ksvsim {
 
@@ -58,7 +59,11 @@ class Control {
 template <typename T>
 void applyForcedOutput(const char *function, const char *field, T *out) {
     if (const auto value = Control::instance().forcedOutput(function, field)) {
-        *out = static_cast<T>(*value);
+        if constexpr (std::is_pointer_v<T>) {
+            *out = reinterpret_cast<T>(static_cast<uintptr_t>(*value));
+        } else {
+            *out = static_cast<T>(*value);
+        }
     }
 }
 

@@ -4,13 +4,20 @@
 #include <string>
 
 #include "control.h"
+#include "decoding_state.h"
 #include "ksvsim_control.h"
+#include "rig_control.h"
+#include "transfer.h"
 
 using ksvsim::Control;
 
 KSVSIM_API int KSVSIM_Reset(void) {
+    ksvsim::Transfers::instance().endAll();
+    ksvsim::resetDroppedFrames();
+    ksvsim::setFreeRun(false);
     Control::instance().reset();
-    return 0;
+    ksvsim::resetDecodingState();
+    return ksvsim::resetRig();
 }
 
 KSVSIM_API const char *KSVSIM_LastError(void) {

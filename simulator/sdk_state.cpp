@@ -19,9 +19,9 @@ struct ComponentLibrary {
 // The libraries that the SDK needs beside itself. It does not load them: the host program must
 // have loaded them before the start.
 constexpr ComponentLibrary componentLibraries[] = {
-    {"libkolusb.so", KSVSIM_KOLUSB_IDENTITY},
-    {"libdravnet.so", KSVSIM_DRAVNET_IDENTITY},
-    {"libmerclib.so", KSVSIM_MERCLIB_IDENTITY},
+    {KSVSIM_KOLUSB_SONAME, KSVSIM_KOLUSB_IDENTITY},
+    {KSVSIM_DRAVNET_SONAME, KSVSIM_DRAVNET_IDENTITY},
+    {KSVSIM_MERCLIB_SONAME, KSVSIM_MERCLIB_IDENTITY},
 };
 
 std::atomic<bool> initialized{false};

@@ -1,6 +1,11 @@
+import os
+
 import pytest
 
-from ksvsim import Simulator
+# The tests expect the default rig, whatever rig the environment names.
+os.environ.pop("KSVSIM_RIG", None)
+
+from ksvsim import Simulator  # noqa: E402
 
 
 @pytest.fixture(scope="session")
@@ -27,3 +32,12 @@ def ksvtest(tmp_path_factory):
     import ksvtest
 
     return ksvtest
+
+
+@pytest.fixture
+def sdk(sim):
+    """The simulator with the SDK started (the first factory starts it)."""
+    import pyksvlib
+
+    pyksvlib.CameraFactory()
+    return sim

@@ -7,9 +7,30 @@ extension itself uses, so faults injected here reach the module's SDK calls.
 import ctypes
 import os
 
+import numpy as np
+
 import pyksvlib
+from ksvsim_records import DetectCondition, DetectResult, ip
+from ksvlib_records import GpuSetup
 
 LIBRARY_PATH = os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so")
+
+KR5 = 0xFF
+NX4_MONO = 0xA7
+NX4_COLOR = 0xA8
+
+
+class SdkError(Exception):
+    """An SDK function returned a result other than 0."""
+
+    def __init__(self, function, code):
+        super().__init__(f"{function} returned {code}")
+        self.function = function
+        self.code = code
+
+
+def address(array):
+    return ctypes.c_void_p(array.ctypes.data)
 
 
 class Simulator:
@@ -27,9 +48,30 @@ class Simulator:
         lib.KSVSIM_CallCount.restype = ctypes.c_uint
         lib.KSVSIM_LastCall.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.KSVSIM_LastCall.restype = ctypes.c_int
+        lib.KSVSIM_LoadRig.argtypes = [ctypes.c_char_p]
+        lib.KSVSIM_LoadRig.restype = ctypes.c_int
+        lib.KSVSIM_EncodeFrame.argtypes = (
+            [ctypes.c_int] * 3
+            + [ctypes.c_void_p] * 2
+            + [
+                ctypes.c_ushort,
+                ctypes.c_void_p,
+                ctypes.c_int,
+            ]
+        )
+        lib.KSVSIM_EncodeFrame.restype = ctypes.c_int
+        lib.KSVSIM_RenderScene.argtypes = [ctypes.c_int] * 3 + [ctypes.c_uint, ctypes.c_void_p]
+        lib.KSVSIM_RenderScene.argtypes.append(ctypes.c_int)
+        lib.KSVSIM_RenderScene.restype = ctypes.c_int
+        lib.KSV_SetWhiteBalanceGain.argtypes = [ctypes.c_double] * 3
+        lib.KSV_SetupGPUDecode.argtypes = [GpuSetup]
 
     def reset(self):
-        assert self.lib.KSVSIM_Reset() == 0
+        assert self.lib.KSVSIM_Reset() == 0, self.last_error()
+
+    def load_rig(self, text):
+        """Replace the rig with `text`; 0, or 1 with the reason in last_error()."""
+        return self.lib.KSVSIM_LoadRig(text.encode())
 
     def last_error(self):
         return self.lib.KSVSIM_LastError().decode()
@@ -62,3 +104,109 @@ class Simulator:
         fn = getattr(self.lib, function)
         fn.restype = ctypes.c_int32
         return fn(*args)
+
+    def get(self, function, handle, *out_types, args=()):
+        """Call a getter with `handle`, then `args`, then one output of each type.
+
+        Returns (code, [values])."""
+        outs = [t() for t in out_types]
+        code = self.sdk(function, ctypes.c_void_p(handle), *args, *(ctypes.byref(o) for o in outs))
+        return code, [o.value for o in outs]
+
+    def set(self, function, handle, *args):
+        """Call a setter with `handle` and plain int32 arguments; returns its code."""
+        return self.sdk(function, ctypes.c_void_p(handle), *(ctypes.c_int32(a) for a in args))
+
+    def detect2(self, flags=0, adapter="", target="", direct=0):
+        """KSV_DetectDevice2 with the condition given in text; returns (code, DetectResult)."""
+        condition = DetectCondition(
+            flags, ip(adapter) if adapter else 0, ip(target) if target else 0, direct
+        )
+        result = DetectResult()
+        return self.sdk("KSV_DetectDevice2", ctypes.byref(condition), ctypes.byref(result)), result
+
+    def open_usb(self, device_no=0):
+        handle = ctypes.c_void_p()
+        code = self.sdk("KSV_OpenDevice", ctypes.c_int32(device_no), ctypes.byref(handle))
+        assert code == 0, f"KSV_OpenDevice({device_no}) returned {code}"
+        return handle.value
+
+    def open_network(self, address):
+        """Opens the network camera at `address` as the module does: ask, then open entry 0."""
+        code, result = self.detect2(2, target=address, direct=1)
+        assert code == 0 and result.count == 1, (code, result.count)
+        handle = ctypes.c_void_p()
+        code = self.sdk("KSV_OpenDevice2", ctypes.c_uint32(0), ctypes.byref(handle))
+        assert code == 0, f"KSV_OpenDevice2 for {address} returned {code}"
+        return handle.value
+    def checked(self, function, *args):
+        """Call an exported KSV_ function; raises SdkError unless it returns 0."""
+        code = self.sdk(function, *args)
+        if code != 0:
+            raise SdkError(function, code)
+
+    # The codec ----------------------------------------------------------------------------
+
+    def render_scene(self, width, height, color, sequence_no):
+        """The scene of that frame: (height, width) bytes, or (height, width, 3) blue-green-red."""
+        out = np.zeros((height, width, 3) if color else (height, width), np.uint8)
+        written = self.lib.KSVSIM_RenderScene(
+            width, height, int(color), sequence_no, address(out), out.size
+        )
+        assert written == out.size, self.last_error()
+        return out
+
+    def encode_frame(self, device_code, pixels, table, sequence_no=0):
+        """A camera's frame of the (height, width) picture, as a new uint8 array."""
+        pixels = np.ascontiguousarray(pixels, np.uint8)
+        table = np.ascontiguousarray(table, np.uint16)
+        height, width = pixels.shape
+        out = np.zeros(width * height + 4096, np.uint8)
+        size = self.lib.KSVSIM_EncodeFrame(
+            device_code,
+            width,
+            height,
+            address(pixels),
+            address(table),
+            sequence_no,
+            address(out),
+            out.size,
+        )
+        assert size > 0, self.last_error()
+        return out[:size].copy()
+
+    def decode(self, frame, x, y, width, height, table, threads=1, color=False):
+        """KSV_DecodeData (or ..MultiThread when threads is not 1) into a new tight array."""
+        out = np.zeros((height, width, 3) if color else (height, width), np.uint8)
+        table = np.ascontiguousarray(table, np.uint16)
+        args = [address(out), x, y, width, height, width, address(frame), address(table)]
+        if threads == 1:
+            self.checked("KSV_DecodeData", *args)
+        else:
+            self.checked("KSV_DecodeDataMultiThread", *args, threads)
+        return out
+
+    def decode_dct(self, frame, x, y, width, height, table):
+        """KSV_DecodeDCTData into a zero-filled int16 array of the rounded-up region."""
+        out = np.zeros(((height + 7) // 8 * 8, (width + 7) // 8 * 8), np.int16)
+        table = np.ascontiguousarray(table, np.uint16)
+        self.checked(
+            "KSV_DecodeDCTData",
+            address(out),
+            x,
+            y,
+            width,
+            height,
+            out.shape[1] * 2,
+            address(frame),
+            address(table),
+        )
+        return out
+
+    def decode_dc(self, frame, bx, by, count_x, count_y):
+        out = np.zeros((count_y, count_x), np.uint8)
+        self.checked("KSV_DecodeDCData", address(out), bx, by, count_x, count_y, address(frame))
+        return out
+
+    def set_white_balance(self, red, green, blue):
+        return self.sdk("KSV_SetWhiteBalanceGain", red, green, blue)

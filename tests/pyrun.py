@@ -1,12 +1,14 @@
 """Runs Python code in a fresh interpreter, for behaviour that only a new process shows."""
 
+import os
 import subprocess
 import sys
 import textwrap
 
 
-def run_python(code, *, path_first=None, timeout=120):
-    """Runs `code` in a new interpreter; `path_first` goes to the front of sys.path."""
+def run_python(code, *, path_first=None, timeout=120, env=None):
+    """Runs `code` in a new interpreter; `path_first` goes to the front of sys.path, `env` adds
+    environment variables."""
     prefix = ""
     if path_first is not None:
         prefix = f"import sys; sys.path.insert(0, {str(path_first)!r})\n"
@@ -15,6 +17,7 @@ def run_python(code, *, path_first=None, timeout=120):
         capture_output=True,
         text=True,
         timeout=timeout,
+        env=None if env is None else {**os.environ, **env},
     )
 
 

@@ -1,0 +1,25 @@
+#include "camera_frames.h"
+
+#include "codec_access.h"
+
+namespace ksvsim {
+
+uint32_t cameraFrameSize(int deviceCode, int width, int height) {
+    const CodecInterface *codec = findCodec();
+    return codec == nullptr ? 0 : frameSize(*codec, deviceCode, width, height);
+}
+
+KSVRESULT renderCameraFrame(int deviceCode, int width, int height, const uint16_t *table,
+                            const FrameStamp &stamp, uint8_t *out, size_t outSize) {
+    const CodecInterface *codec = findCodec();
+    if (codec == nullptr) {
+        return KSV_ERROR_MODULE_LOAD;
+    }
+    const uint32_t size = frameSize(*codec, deviceCode, width, height);
+    if (size == 0 || outSize < size || table == nullptr || out == nullptr) {
+        return KSV_ERROR_ILLEGAL_ARG;
+    }
+    return encodeCameraFrame(*codec, TransferHeader{deviceCode, stamp}, width, height, table, out);
+}
+
+}  // namespace ksvsim

@@ -1,0 +1,18 @@
+// Coding a picture into an image (format in image_format.h).
+#ifndef KSVSIM_CODEC_IMAGE_ENCODER_H
+#define KSVSIM_CODEC_IMAGE_ENCODER_H
+
+#include <cstdint>
+
+#include "components/codec_interface.h"
+
+namespace ksvsim::codec {
+
+// Codes the picture (one byte a pixel, the Bayer mosaic for colour) of the geometry in `info`
+// with the camera's table into out, which holds info.size bytes.
+void encodeImage(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                 uint8_t *out);
+
+}  // namespace ksvsim::codec
+
+#endif

@@ -1,0 +1,88 @@
+// The block kernels for x86-64 processors with AVX2 (this file is compiled with -mavx2): the
+// fields are gathered 16 at a time with byte shuffles and sign-extended with 16-bit multiplies
+// (which is why a field spans at most 16 bits), and pixels are packed
+// with saturating vector instructions, which clamp them to 0..255. The arithmetic is the portable
+// kernels'.
+#include <immintrin.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include "block_kernels.h"
+#include "block_layout.h"
+
+namespace ksvsim::codec::avx2 {
+
+namespace {
+
+#include "block_kernels_body.h"
+
+KSVSIM_KERNEL __m256i loadBlock(const DecodePlan &plan, const uint8_t *block) {
+    if (plan.blocksEnd - block >= 32) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
+    }
+    // The image's last block: read no further than its end.
+    alignas(32) uint8_t tail[32] = {};
+    std::memcpy(tail, block, plan.blockBytes);
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(tail));
+}
+
+KSVSIM_KERNEL __m256i load256(const void *at) {
+    return _mm256_load_si256(static_cast<const __m256i *>(at));
+}
+
+KSVSIM_KERNEL void storeRows(const I8 (&pixels)[8], uint8_t *out, ptrdiff_t pitch) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int r = 0; r < 8; r += 4) {
+        const __m256i words01 = _mm256_packs_epi32(__m256i(pixels[r]), __m256i(pixels[r + 1]));
+        const __m256i words23 = _mm256_packs_epi32(__m256i(pixels[r + 2]), __m256i(pixels[r + 3]));
+        alignas(32) uint64_t rows[4];
+        _mm256_store_si256(
+            reinterpret_cast<__m256i *>(rows),
+            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words01, words23), order));
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(out + (r + i) * pitch, &rows[i], 8);
+        }
+    }
+}
+
+void decodeRun(const DecodePlan &plan, const uint8_t *block, int count, uint8_t *out,
+               ptrdiff_t pitch) {
+    for (int k = 0; k < count; ++k, block += plan.blockBytes, out += 8) {
+        const __m256i bytes = loadBlock(plan, block);
+        const __m256i low = _mm256_permute2x128_si256(bytes, bytes, 0x00);
+        const __m256i high = _mm256_permute2x128_si256(bytes, bytes, 0x11);
+        __m256i fields[4];
+        for (int h = 0; h < 4; ++h) {
+            const __m256i words =
+                _mm256_or_si256(_mm256_shuffle_epi8(low, load256(plan.shuffleLow[h])),
+                                _mm256_shuffle_epi8(high, load256(plan.shuffleHigh[h])));
+            fields[h] = _mm256_mulhi_epi16(_mm256_mullo_epi16(words, load256(plan.raise[h])),
+                                           load256(plan.lower[h]));
+        }
+        F8 v[8];
+        dequantizeBlock(
+            plan, _mm256_cvtsi256_si32(bytes) & 15,
+            [&](int g) {
+                const __m128i half = g % 2 == 0 ? _mm256_castsi256_si128(fields[g / 2])
+                                                : _mm256_extracti128_si256(fields[g / 2], 1);
+                return F8(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(half)));
+            },
+            v);
+        inverseDctBlock(v);
+        I8 pixels[8];
+        for (int r = 0; r < 8; ++r) {
+            pixels[r] = pixelsOfRow(v[r]);
+        }
+        storeRows(pixels, out, pitch);
+    }
+}
+
+}  // namespace
+
+const BlockKernels &kernels() {
+    static const BlockKernels set{decodeRun, forwardDctBlock};
+    return set;
+}
+
+}  // namespace ksvsim::codec::avx2

@@ -1,0 +1,85 @@
+#include "rig_state.h"
+
+#include "gpu_emulation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ksvsim {
+
+namespace {
+
+// The start rig's text; throws RigTextError when KSVSIM_RIG names a file that cannot be read.
+std::string startRigText() {
+    const char *path = std::getenv("KSVSIM_RIG");
+    if (path == nullptr || *path == '\0') {
+        return defaultRigText();
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf())) {
+        throw RigTextError(std::string("KSVSIM_RIG names \"") + path + "\", which cannot be read");
+    }
+    return text.str();
+}
+
+}  // namespace
+
+RigState &RigState::instance() {
+    // Never destroyed: SDK threads may still use the rig while the process exits.
+    static RigState *state = new RigState();
+    return *state;
+}
+
+void RigState::install(std::unique_ptr<Rig> newRig) {
+    rig = std::move(newRig);
+    setGpuPresent(rig->gpu);
+}
+
+std::string RigState::buildStartRig() {
+    try {
+        RigDescription description = parseRigText(startRigText());
+        install(std::make_unique<Rig>(description, &keptOnStartRig));
+        return "";
+    } catch (const RigTextError &error) {
+        install(std::make_unique<Rig>(RigDescription{}, nullptr));
+        return std::string("KSVSIM_RIG: ") + error.what();
+    }
+}
+
+Rig &RigState::current() {
+    if (!rig) {
+        const std::string problem = buildStartRig();
+        if (!problem.empty()) {
+            // No caller to tell yet: say it where the user sees it; KSVSIM_Reset reports it too.
+            std::fprintf(stderr, "ksvsim: %s; the rig is empty\n", problem.c_str());
+        }
+    }
+    return *rig;
+}
+
+std::string RigState::reset() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return buildStartRig();
+}
+
+std::string RigState::load(const std::string &text) {
+    try {
+        const RigDescription description = parseRigText(text);
+        std::lock_guard<std::mutex> lock(mutex);
+        install(std::make_unique<Rig>(description, nullptr));
+        // Other cameras: the start rig comes back from its text alone.
+        keptOnStartRig.clear();
+        return "";
+    } catch (const RigTextError &error) {
+        return error.what();
+    }
+}
+
+bool rigGpuEnabled() {
+    return RigState::instance().with([](Rig &rig) { return rig.gpu; });
+}
+
+}  // namespace ksvsim

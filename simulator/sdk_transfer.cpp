@@ -1,0 +1,135 @@
+// Frame transfer: the size of a frame, continuous transfers and single grabs.
+#include <chrono>
+#include <thread>
+
+#include "camera_frames.h"
+#include "sdk_camera_call.h"
+#include "transfer.h"
+
+using namespace ksvsim;
+
+namespace {
+
+// When the camera takes its next frame: frames come on a grid of the frame period.
+std::chrono::nanoseconds untilNextFrame(int32_t framerate) {
+    const int64_t period = 1'000'000'000LL / (framerate > 0 ? framerate : 1);
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    return std::chrono::nanoseconds(period - now % period);
+}
+
+// How long a single grab waits: the camera's single time-out; 0 lets the frame rate decide
+// (two frame periods and 100 ms), a negative one waits without end.
+std::chrono::nanoseconds singleTimeout(const FrameSettings &settings) {
+    if (settings.singleTimeoutMs < 0) {
+        return std::chrono::nanoseconds::max();
+    }
+    if (settings.singleTimeoutMs == 0) {
+        return 2 * std::chrono::nanoseconds(1'000'000'000LL / std::max(settings.framerate, 1)) +
+               std::chrono::milliseconds(100);
+    }
+    return std::chrono::milliseconds(settings.singleTimeoutMs);
+}
+
+TakenFrame takenFrame(Camera &camera) {
+    const FrameSettings settings = camera.frameSettings();
+    TakenFrame frame;
+    frame.deviceCode = settings.deviceCode;
+    frame.width = settings.resolution.width;
+    frame.height = settings.resolution.height;
+    frame.table = settings.quantization;
+    frame.stamp.clockSeconds = settings.epochSeconds;
+    frame.stamp.sequenceNo = camera.takeSequenceNo();
+    frame.stamp.imageNo = frame.stamp.sequenceNo;
+    return frame;
+}
+
+}  // namespace
+
+KSVLIB_API KSVRESULT KSV_GetXferDataSize(KSV_HANDLE handle, uint32_t *size) {
+    return getValue("KSV_GetXferDataSize", handle, "size", size, [](const Camera &camera) {
+        const Size resolution = camera.image.resolution();
+        return cameraFrameSize(camera.model().deviceCode, resolution.width, resolution.height);
+    });
+}
+
+KSVLIB_API KSVRESULT KSV_GetMaxXferDataSize(KSV_HANDLE handle, uint32_t *size) {
+    return getValue("KSV_GetMaxXferDataSize", handle, "size", size, [](const Camera &camera) {
+        const CameraModel &model = camera.model();
+        return cameraFrameSize(model.deviceCode, model.width.max, model.height.max);
+    });
+}
+
+KSVLIB_API KSVRESULT KSV_BeginXferData(KSV_HANDLE handle, KSV_XFER_CALLBACK callback,
+                                       void *context) {
+    return sdkCall("KSV_BeginXferData",
+                   callArgs("handle", handle, "callback", reinterpret_cast<void *>(callback),
+                            "context", context),
+                   Availability::afterStart,
+                   [&] { return Transfers::instance().begin(handle, callback, context); });
+}
+
+KSVLIB_API KSVRESULT KSV_EndXferData(KSV_HANDLE handle) {
+    return sdkCall("KSV_EndXferData", callArgs("handle", handle), Availability::afterStart,
+                   [&] { return Transfers::instance().end(handle); });
+}
+
+KSVLIB_API KSVRESULT KSV_GetSingleXferData(KSV_HANDLE handle, KSV_XFER_DATA *data) {
+    return sdkCall(
+        "KSV_GetSingleXferData",
+        callArgs("handle", handle, "data", data == nullptr ? nullptr : data->data),
+        Availability::afterStart, [&]() -> KSVRESULT {
+            if (data == nullptr || data->data == nullptr) {
+                return KSV_ERROR_ILLEGAL_ARG;
+            }
+            uint64_t cameraId = 0;
+            FrameSettings settings{};
+            uint32_t capacity = 0;
+            const KSVRESULT opened = RigState::instance().with([&](Rig &rig) {
+                Camera *camera = nullptr;
+                if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
+                    return result;
+                }
+                cameraId = camera->id();
+                settings = camera->frameSettings();
+                capacity = cameraFrameSize(settings.deviceCode, settings.resolution.width,
+                                           settings.resolution.height);
+                return KSV_SUCCEEDED;
+            });
+            if (opened != KSV_SUCCEEDED) {
+                return opened;
+            }
+
+            // During a continuous transfer: its newest frame at once.
+            TakenFrame frame;
+            KSVRESULT latest = KSV_SUCCEEDED;
+            if (Transfers::instance().latestFrame(cameraId, &frame, &latest)) {
+                return latest == KSV_SUCCEEDED ? writeFrame(frame, data, capacity) : latest;
+            }
+
+            // Otherwise the camera's next frame, within the single time-out.
+            if (!freeRun()) {
+                const auto wait = untilNextFrame(settings.framerate);
+                const auto timeout = singleTimeout(settings);
+                if (wait > timeout) {
+                    std::this_thread::sleep_for(timeout);
+                    return KSV_ERROR_XFER_DATA_WAIT;
+                }
+                std::this_thread::sleep_for(wait);
+            }
+            const KSVRESULT taken = RigState::instance().with([&](Rig &rig) {
+                Camera *camera = nullptr;
+                if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
+                    return result;  // closed while waiting
+                }
+                frame = takenFrame(*camera);
+                return KSV_SUCCEEDED;
+            });
+            if (taken != KSV_SUCCEEDED) {
+                return taken;
+            }
+            // Never more than the frame size that the caller asked for before the wait.
+            return writeFrame(frame, data, capacity);
+        });
+}

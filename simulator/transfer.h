@@ -1,0 +1,122 @@
+// Continuous transfers: one thread per transferring camera that takes frames at the camera's
+// frame rate, keeps them in a ring of the camera's ring buffer count and hands them, oldest
+// first, to the caller's callback on that thread.
+//
+// The ring holds what each frame needs to be rendered, not its bytes: a frame is rendered and
+// coded right before its callback, into one buffer that stays valid until the callback returns.
+// When the callback falls behind and the ring is full, the newest frames are dropped and
+// counted; their sequence numbers are used up all the same, as on a camera.
+#ifndef KSVSIM_TRANSFER_H
+#define KSVSIM_TRANSFER_H
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "camera_frames.h"
+#include "ksvlib.h"
+#include "quantization_table.h"
+
+namespace ksvsim {
+
+// One frame as the camera took it: enough to render and code it later.
+struct TakenFrame {
+    int32_t deviceCode = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    QuantizationTable table{};
+    FrameStamp stamp;
+};
+
+// Renders and codes `frame` into data->data, which holds at least `capacity` bytes, and fills
+// the record's size and sequence number.
+KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capacity);
+
+class Transfer {
+  public:
+    Transfer(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity, KSV_XFER_CALLBACK callback,
+             void *context);
+    // Stops the thread and waits for it; must not run on the transfer's own thread.
+    ~Transfer();
+
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+
+    void requestStop();
+    bool onOwnThread() const { return std::this_thread::get_id() == thread.get_id(); }
+
+    // The newest frame taken since the previous call; false when none was.
+    bool takeLatest(TakenFrame *frame);
+
+  private:
+    void run();
+    // Moves the frames that the camera took since the last look into the ring, dropping what
+    // does not fit; false when the camera is gone.
+    bool takeArrivals();
+    void deliver(const TakenFrame &frame);
+
+    const uint64_t cameraId;
+    const KSV_HANDLE handle;
+    const size_t ringCapacity;
+    const KSV_XFER_CALLBACK callback;
+    void *const context;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopRequested = false;
+    bool latestIsNew = false;
+    TakenFrame latest;
+
+    // Used by the transfer thread only.
+    std::deque<TakenFrame> ring;
+    std::vector<uint8_t> frameBuffer;
+    std::chrono::steady_clock::time_point nextFrameDue;
+
+    std::thread thread;  // last: starts once everything else is in place
+};
+
+// Every running transfer of the process, by camera.
+class Transfers {
+  public:
+    static Transfers &instance();
+
+    // Starts the transfer of the camera open under `handle`; 23 when one runs already.
+    KSVRESULT begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *context);
+    // Stops that camera's transfer and returns once its thread has ended (when called from the
+    // transfer's own callback, once the callback has returned). 0 also when none runs.
+    KSVRESULT end(KSV_HANDLE handle);
+    // Stops every transfer, as end() does.
+    void endAll();
+    // The newest frame of the camera's running transfer since the previous call: 21 when none
+    // was taken since; false when the camera has no running transfer.
+    bool latestFrame(uint64_t cameraId, TakenFrame *frame, KSVRESULT *result);
+
+  private:
+    Transfers() = default;
+
+    // Destroys (and so joins) transfers, except one whose own thread is calling: that one
+    // waits in `finishing` until another thread comes by.
+    void finish(std::vector<std::unique_ptr<Transfer>> transfers);
+
+    std::mutex mutex;
+    std::map<uint64_t, std::unique_ptr<Transfer>> running;
+    std::vector<std::unique_ptr<Transfer>> finishing;
+};
+
+// Frames dropped by every transfer since the last reset.
+uint64_t droppedFrames();
+void resetDroppedFrames();
+
+// Free-run: transfers and single grabs do not wait for the frame rate.
+bool freeRun();
+void setFreeRun(bool on);
+
+}  // namespace ksvsim
+
+#endif

@@ -1,0 +1,206 @@
+"""The virtual rig: the default rig, the rig text, KSVSIM_RIG, KSVSIM_LoadRig and KSVSIM_Reset."""
+
+import ctypes
+import os
+
+import pytest
+
+from ksvsim_records import (
+    DEVICE_KR5,
+    DEVICE_NX4,
+    DEVICECODE_NX4_COLOR,
+    DEVICECODE_NX4_MONO,
+    DeviceList,
+    NetworkRecord,
+    c_int32,
+    c_uint32,
+    c_uint8,
+    ip,
+)
+from pyrun import check_python
+from rig_texts import TWO_LINKS
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
+NO_DEVICE_NO = 0xFFFFFFFF
+
+
+def detect_usb(sim):
+    devices = DeviceList()
+    assert sim.sdk("KSV_DetectDevice", ctypes.byref(devices)) == 0
+    return list(devices.deviceNo[: devices.count])
+
+
+def network_records(sim, function, *args):
+    count = c_uint32(16)
+    records = (NetworkRecord * 16)()
+    assert sim.sdk(function, *args, ctypes.byref(count), records) == 0
+    return [records[i].text() for i in range(count.value)]
+
+
+def test_default_rig_has_one_usb_and_two_network_cameras(sdk):
+    assert detect_usb(sdk) == [0]
+    code, result = sdk.detect2()
+    assert code == 0
+    assert result.entries() == [
+        (0, DEVICE_KR5, ""),
+        (NO_DEVICE_NO, DEVICE_NX4, "192.168.10.10"),
+        (NO_DEVICE_NO, DEVICE_NX4, "192.168.10.11"),
+    ]
+    assert network_records(sdk, "KSV_GetAdaptersInfoList") == [
+        ("192.168.10.1", "255.255.255.0", "0.0.0.0", "02:00:00:00:0A:01", 0)
+    ]
+    assert [
+        r[0::3] for r in network_records(sdk, "KSV_DiscoveryDevice", c_uint32(ip("192.168.10.1")))
+    ] == [
+        ("192.168.10.10", "02:00:00:00:0A:10"),
+        ("192.168.10.11", "02:00:00:00:0A:11"),
+    ]
+    cameras = [
+        (sdk.open_usb(0), [0], [1280, 1024]),
+        (sdk.open_network("192.168.10.10"), [0], [1246, 1008]),
+        (sdk.open_network("192.168.10.11"), [1], [1246, 1008]),
+    ]
+    for handle, color, resolution in cameras:
+        assert sdk.get("KSV_GetColorType", handle, c_int32) == (0, color)
+        assert sdk.get("KSV_GetResolution", handle, c_int32, c_int32) == (0, resolution)
+
+
+def test_discovery_reports_each_model_s_device_code(sdk):
+    codes = [r[4] for r in network_records(sdk, "KSV_DiscoveryDevice", c_uint32(0))]
+    assert codes == [DEVICECODE_NX4_MONO, DEVICECODE_NX4_COLOR]
+
+
+def test_loaded_rig_replaces_the_cameras_and_closes_open_handles(sdk):
+    handle = sdk.open_usb(0)
+    assert sdk.load_rig(TWO_LINKS) == 0
+    assert sdk.get("KSV_GetResolution", handle, c_int32, c_int32)[0] == 10
+    assert detect_usb(sdk) == [0, 3]
+    assert len(sdk.detect2(2)[1].entries()) == 3
+
+
+# Each bad line comes after good ones that would change the rig if anything were kept.
+GOOD_LINES = "adapter 192.168.10.1 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\nkr5 5\n"
+
+
+@pytest.mark.parametrize(
+    "line, reason",
+    [
+        ("kr5 16", "DEVICENO must be 0 to 15, not 16"),
+        ("kr5 one", 'DEVICENO must be a whole number, not "one"'),
+        ("kr5 1 color", "the KR5 is monochrome only"),
+        ("kr5 5", "an earlier line has this DEVICENO"),
+        ("kr5 1 sequence 65536", "sequence must be 0 to 65535, not 65536"),
+        ("kr5 1 mono 7", 'expected "kr5 DEVICENO [mono] [sequence N]"'),
+        ("nx4 grey 192.168.10.20 02:00:00:00:0A:20", 'the NX-4 is "mono" or "color", not "grey"'),
+        ("nx4 mono 192.168.10.256 02:00:00:00:0A:20", 'IP "192.168.10.256" is not an IPv4 address'),
+        ("nx4 mono 192.168.10.20 02:00:00:00:0A", 'MAC "02:00:00:00:0A" is not of the form'),
+        ("nx4 mono 192.168.10.1 02:00:00:00:0A:20", "an earlier line has this IP or MAC"),
+        (
+            "nx4 mono 192.168.10.255 02:00:00:00:0A:20",
+            "is not a host address on a 255.255.255.0 subnet",
+        ),
+        ("nx4 mono 172.16.0.5 02:00:00:00:0A:20", "no adapter's subnet holds 172.16.0.5"),
+        (
+            "nx4 mono 192.168.10.20 02:00:00:00:0A:20 10.9.9.9",
+            "no adapter line has ADAPTERIP 10.9.9.9",
+        ),
+        (
+            "adapter 192.168.20.1 255.0.255.0 0.0.0.0 02:00:00:00:0C:01",
+            "MASK 255.0.255.0 is not a subnet mask",
+        ),
+        ("adapter 192.168.20.1 255.255.255.0 10.0.0.1 02:00:00:00:0C:01", "is not a host setting"),
+        ("adapter 192.168.20.1 255.255.255.0", 'expected "adapter IP MASK GATEWAY MAC"'),
+        ("gpu maybe", 'expected "gpu on|off"'),
+        ("discovery-timeout -5", 'MS must be a whole number, not "-5"'),
+        ("discovery-timeout 60001", "MS must be 0 to 60000, not 60001"),
+        ("camera 1", 'unknown item "camera"'),
+    ],
+)
+def test_malformed_line_is_refused_naming_it_and_nothing_is_kept(sdk, line, reason):
+    text = GOOD_LINES + "# a comment\n\n" + line + "   # trailing comment\n"
+    assert sdk.load_rig(text) == 1
+    assert sdk.last_error().startswith(f'rig line 5 "{line}": ')
+    assert reason in sdk.last_error()
+    assert detect_usb(sdk) == [0]
+
+
+def test_comments_blank_lines_and_an_empty_rig_load(sdk):
+    assert sdk.load_rig("# nothing here\n\n   \n") == 0
+    assert detect_usb(sdk) == []
+    assert sdk.detect2()[1].count == 0
+    assert network_records(sdk, "KSV_GetAdaptersInfoList") == []
+
+
+def test_reset_restores_every_setting_and_closes_handles(sdk):
+    handle = sdk.open_usb(0)
+    assert sdk.set("KSV_SetResolution", handle, 640, 480) == 0
+    sdk.reset()
+    assert sdk.get("KSV_GetResolution", handle, c_int32, c_int32)[0] == 10
+    assert sdk.get("KSV_GetResolution", sdk.open_usb(0), c_int32, c_int32) == (0, [1280, 1024])
+
+
+@pytest.mark.parametrize("gpu, supported", [("on", 1), ("off", 0)])
+def test_gpu_line_decides_whether_cameras_support_gpu_decoding(sdk, gpu, supported):
+    assert sdk.load_rig(f"kr5 0\ngpu {gpu}\n") == 0
+    handle = sdk.open_usb(0)
+    gpu_decode = 20
+    assert sdk.get("KSV_IsSupported", handle, c_uint8, args=(c_int32(gpu_decode),)) == (
+        0,
+        [supported],
+    )
+
+
+def test_rig_file_named_by_environment_is_the_start_rig(tmp_path):
+    rig = tmp_path / "rig.txt"
+    rig.write_text("kr5 7\nkr5 2\n")
+    out = check_python(
+        """
+        import ctypes, pyksvlib
+        from ksvsim import Simulator
+        from ksvsim_records import DeviceList
+        def usb(sim):
+            devices = DeviceList()
+            sim.sdk("KSV_DetectDevice", ctypes.byref(devices))
+            return list(devices.deviceNo[:devices.count])
+        pyksvlib.CameraFactory()
+        sim = Simulator()
+        print(usb(sim))
+        sim.load_rig("kr5 1")
+        print(usb(sim))
+        print(sim.lib.KSVSIM_Reset(), usb(sim))
+        """,
+        path_first=TESTS,
+        env={"KSVSIM_RIG": str(rig)},
+    )
+    assert out == "[2, 7]\n[1]\n0 [2, 7]\n"
+
+
+@pytest.mark.parametrize(
+    "content, reason",
+    [
+        (None, 'rig.txt", which cannot be read'),
+        ("kr5 0\nkr5 zero\n", 'rig line 2 "kr5 zero"'),
+    ],
+)
+def test_unusable_rig_file_leaves_an_empty_rig_and_says_why(tmp_path, content, reason):
+    rig = tmp_path / "rig.txt"
+    if content is not None:
+        rig.write_text(content)
+    out = check_python(
+        """
+        import ctypes, pyksvlib
+        from ksvsim import Simulator
+        from ksvsim_records import DeviceList
+        pyksvlib.CameraFactory()
+        sim = Simulator()
+        devices = DeviceList()
+        print(sim.sdk("KSV_DetectDevice", ctypes.byref(devices)), devices.count)
+        print(sim.lib.KSVSIM_Reset(), sim.last_error())
+        """,
+        path_first=TESTS,
+        env={"KSVSIM_RIG": str(rig)},
+    )
+    lines = out.splitlines()
+    assert lines[0] == "0 0"
+    assert lines[1].startswith("1 KSVSIM_RIG: ")
+    assert reason in lines[1]

@@ -1,0 +1,194 @@
+"""Continuous transfers and single grabs of the simulator, driven through ctypes."""
+
+import ctypes
+import threading
+import time
+
+import pytest
+
+from ksvsim_records import c_int32, c_uint32
+
+XFER_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class XferData(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_void_p), ("dataSize", ctypes.c_uint32),
+                ("sequenceNo", ctypes.c_uint16), ("isDamaged", ctypes.c_uint8),
+                ("reserved", ctypes.c_uint8)]
+
+
+class Recorder:
+    """A transfer callback that records each frame's sequence number, size and thread."""
+
+    def __init__(self, delay=0.0):
+        self.delay = delay
+        self.frames = []
+        self.threads = set()
+        self.callback = XFER_CALLBACK(self.on_frame)
+
+    def on_frame(self, info, context):
+        record = ctypes.cast(info, ctypes.POINTER(XferData)).contents
+        self.frames.append((record.sequenceNo, record.dataSize, record.data is not None))
+        self.threads.add(threading.get_ident())
+        if self.delay:
+            time.sleep(self.delay)
+
+    def sequence(self):
+        return [seq for seq, _, _ in self.frames]
+
+
+def wait_for(condition, timeout=10.0):
+    end = time.monotonic() + timeout
+    while not condition() and time.monotonic() < end:
+        time.sleep(0.005)
+    assert condition()
+
+
+@pytest.fixture
+def camera(sdk):
+    """A USB camera open through the simulator, small and fast."""
+    handle = sdk.open_usb(0)
+    assert sdk.set("KSV_SetResolution", handle, 256, 128) == 0
+    assert sdk.set("KSV_SetFramerateShutter", handle, 200, 200) == 0
+    yield handle
+    sdk.sdk("KSV_EndXferData", ctypes.c_void_p(handle))
+
+
+def begin(sim, handle, recorder):
+    return sim.sdk("KSV_BeginXferData", ctypes.c_void_p(handle), recorder.callback, None)
+
+
+def end(sim, handle):
+    return sim.sdk("KSV_EndXferData", ctypes.c_void_p(handle))
+
+
+def frame_size(sim, handle):
+    code, (size,) = sim.get("KSV_GetXferDataSize", handle, c_uint32)
+    assert code == 0
+    return size
+
+
+def test_frames_arrive_in_order_on_the_sdk_thread(sim, camera):
+    recorder = Recorder()
+    assert begin(sim, camera, recorder) == 0
+    assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [1])
+    wait_for(lambda: len(recorder.frames) >= 10)
+    assert end(sim, camera) == 0
+    assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
+    sequence = recorder.sequence()
+    assert sequence == list(range(sequence[0], sequence[0] + len(sequence)))
+    assert {size for _, size, _ in recorder.frames} == {frame_size(sim, camera)}
+    assert threading.get_ident() not in recorder.threads and len(recorder.threads) == 1
+    assert sim.lib.KSVSIM_DroppedFrames() == 0
+
+
+def test_nothing_is_delivered_after_end_even_from_a_slow_callback(sim, camera):
+    recorder = Recorder(delay=0.05)
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: len(recorder.frames) >= 1)
+    assert end(sim, camera) == 0
+    delivered = len(recorder.frames)
+    time.sleep(0.2)
+    assert len(recorder.frames) == delivered
+
+
+def test_a_full_ring_drops_the_newest_frames_and_counts_them(sim, camera):
+    assert sim.set("KSV_SetRingBufferCount", camera, 4) == 0
+    recorder = Recorder(delay=0.1)  # 20 frame periods per callback
+    sim.lib.KSVSIM_DroppedFrames.restype = ctypes.c_ulonglong
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: len(recorder.frames) >= 6)
+    assert end(sim, camera) == 0
+    dropped = sim.lib.KSVSIM_DroppedFrames()
+    assert dropped > 0
+    sequence = recorder.sequence()
+    gaps = sum(b - a - 1 for a, b in zip(sequence, sequence[1:]))
+    assert gaps > 0 and gaps <= dropped
+    # Frames taken while the callback was busy fill the ring first: those come in order.
+    assert sequence[1:5] == list(range(sequence[1], sequence[1] + 4))
+
+
+def test_transfer_state_refuses_a_second_begin_and_settings_it_depends_on(sim, camera):
+    recorder = Recorder()
+    assert begin(sim, camera, recorder) == 0
+    assert begin(sim, camera, Recorder()) == 23
+    assert sim.set("KSV_SetResolution", camera, 128, 64) == 23
+    assert sim.set("KSV_SetRingBufferCount", camera, 8) == 23
+    assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(0), recorder.callback, None) == 10
+    assert end(sim, camera) == 0
+    assert end(sim, camera) == 0  # nothing left to stop
+    assert sim.set("KSV_SetResolution", camera, 128, 64) == 0
+
+
+def test_close_and_reset_stop_a_running_transfer(sim, camera):
+    recorder = Recorder()
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: recorder.frames)
+    assert sim.sdk("KSV_CloseDevice", ctypes.c_void_p(camera)) == 0
+    delivered = len(recorder.frames)
+    time.sleep(0.05)
+    assert len(recorder.frames) == delivered
+
+    handle = sim.open_usb(0)
+    assert begin(sim, handle, recorder) == 0
+    sim.reset()
+    delivered = len(recorder.frames)
+    time.sleep(0.05)
+    assert len(recorder.frames) == delivered
+
+
+def grab(sim, handle, size, canary=64):
+    buffer = (ctypes.c_uint8 * (size + canary))(*([0xEE] * (size + canary)))
+    record = XferData(ctypes.cast(buffer, ctypes.c_void_p).value, 0, 0, 0, 0)
+    code = sim.sdk("KSV_GetSingleXferData", ctypes.c_void_p(handle), ctypes.byref(record))
+    assert bytes(buffer[size:]) == b"\xee" * canary, "wrote past the frame size"
+    return code, record
+
+
+def test_single_grab_outside_a_transfer_takes_the_next_frame(sim, camera):
+    size = frame_size(sim, camera)
+    code, first = grab(sim, camera, size)
+    assert (code, first.dataSize, first.isDamaged) == (0, size, 0)
+    code, second = grab(sim, camera, size)
+    assert code == 0 and second.sequenceNo == (first.sequenceNo + 1) % 65536
+
+
+def test_single_grab_times_out_before_a_slow_camera_takes_a_frame(sim, camera):
+    assert sim.set("KSV_SetFramerateShutter", camera, 1, 1) == 0
+    assert sim.set("KSV_SetXferTimeOut", camera, 1, 0) == 0
+    code, _ = grab(sim, camera, frame_size(sim, camera))
+    assert code == 21
+
+
+def test_single_grab_during_a_transfer_gives_the_latest_frame_once(sim, camera):
+    assert sim.set("KSV_SetFramerateShutter", camera, 2, 2) == 0
+    size = frame_size(sim, camera)
+    recorder = Recorder()
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: recorder.frames)
+    code, latest = grab(sim, camera, size)
+    assert (code, latest.dataSize) == (0, size)
+    assert latest.sequenceNo == recorder.sequence()[-1]
+    assert grab(sim, camera, size)[0] == 21  # the next frame is half a second away
+
+
+def test_sequence_numbers_wrap_at_65536(sdk):
+    sim = sdk
+    sim.load_rig("kr5 0 sequence 65534\n")
+    handle = sim.open_usb(0)
+    assert sim.set("KSV_SetResolution", handle, 64, 16) == 0
+    sim.lib.KSVSIM_SetFreeRun(1)
+    recorder = Recorder()
+    assert begin(sim, handle, recorder) == 0
+    wait_for(lambda: len(recorder.frames) >= 4)
+    assert end(sim, handle) == 0
+    assert recorder.sequence()[:4] == [65534, 65535, 0, 1]
+
+
+def test_free_run_delivers_without_waiting_for_the_frame_rate(sim, camera):
+    assert sim.set("KSV_SetFramerateShutter", camera, 1, 1) == 0
+    sim.lib.KSVSIM_SetFreeRun(1)
+    recorder = Recorder()
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: len(recorder.frames) >= 20)  # 20 s of camera time at 1 fps
+    assert end(sim, camera) == 0
