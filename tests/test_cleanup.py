@@ -30,7 +30,8 @@ def test_deleting_cleanup_closes_every_camera_and_the_factory_goes_on():
         idle = factory.create(ip="192.168.10.11", openAuto=False)
         del pyksvlib._cleanup
         print(sim.call_count("KSV_CloseDevice"))
-        # Objects of released cameras behave as closed cameras that no longer exist.
+        # Objects of released cameras behave as closed cameras that no longer exist: open asks
+        # the SDK for a camera without an address, which the simulator refuses.
         usb.close()
         network.close()
         try:
@@ -44,22 +45,43 @@ def test_deleting_cleanup_closes_every_camera_and_the_factory_goes_on():
         """,
         path_first=TESTS,
     )
-    assert out.split("\n") == ["2", "34 couldn't find the camera at 0.0.0.0", "2 1", "3", ""]
+    assert out.split("\n") == [
+        "2", "5 KSV_DetectDevice2:5 the specified argument may be null.", "2 1", "3", ""]
 
 
-@pytest.mark.parametrize("run_cleanup_first", [False, True])
-def test_process_exits_cleanly_with_open_cameras(run_cleanup_first):
+# How the process ends: the capsule released at interpreter shutdown, released earlier by hand,
+# or never released (a leaked reference), so that the factory closes the cameras at process exit,
+# after the interpreter has gone.
+CLEANUPS = {
+    "at shutdown": "",
+    "by hand": "del pyksvlib._cleanup",
+    "at process exit": "ctypes.pythonapi.Py_IncRef(ctypes.py_object(pyksvlib._cleanup))",
+}
+
+
+@pytest.mark.parametrize("cleanup", CLEANUPS)
+def test_process_exits_cleanly_with_open_cameras_and_a_running_transfer(cleanup):
     result = run_python(
         f"""
+        import ctypes
         import pyksvlib
+        from ksvsim import Simulator
+        sim = Simulator()
         factory = pyksvlib.CameraFactory()
         usb = factory.create()
+        handle = int(sim.last_call("KSV_GetQuantization2").split()[0].split("=")[1])
         network = factory.create(ip="192.168.10.10")
-        if {run_cleanup_first}:
-            del pyksvlib._cleanup
-        """
+        # A transfer whose callback touches no Python: bzero(info, 0) does nothing.
+        bzero = ctypes.cast(ctypes.CDLL(None).bzero, ctypes.c_void_p)
+        assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(handle), bzero, None) == 0
+        assert sim.get("KSV_IsXferring", handle, ctypes.c_uint32) == (0, [1])
+        {CLEANUPS[cleanup]}
+        print("leaving")
+        """,
+        path_first=TESTS,
+        timeout=60,
     )
-    assert (result.returncode, result.stderr) == (0, "")
+    assert (result.returncode, result.stdout, result.stderr) == (0, "leaving\n", "")
 
 
 def test_failed_sdk_start_in_cleanup_does_not_escape():

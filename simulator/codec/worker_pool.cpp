@@ -36,8 +36,9 @@ int codecThreads() {
 }
 
 WorkerPool &WorkerPool::shared() {
-    static WorkerPool pool;
-    return pool;
+    // Never destroyed: a transfer thread may still be coding a frame while the process exits.
+    static WorkerPool *pool = new WorkerPool();
+    return *pool;
 }
 
 WorkerPool::~WorkerPool() {
