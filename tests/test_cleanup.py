@@ -101,3 +101,28 @@ def test_failed_sdk_start_in_cleanup_does_not_escape():
         path_first=TESTS,
     )
     assert (result.returncode, result.stdout, result.stderr) == (0, "1\n13\n", "")
+
+
+def test_cameras_whose_open_failed_in_create_stay_registered():
+    out = check_python(
+        """
+        import pyksvlib
+        from ksvsim import Simulator
+        sim = Simulator()
+        factory = pyksvlib.CameraFactory()
+        sim.fail_call("KSV_GetQuantization2", 11)
+        try:
+            factory.create()  # opened, but its table could not be read
+        except pyksvlib.KSVException as e:
+            print(e.errorCode)
+        sim.fail_call("KSV_OpenDevice2", 9)
+        try:
+            factory.create(ip="192.168.10.10")  # not opened: nothing to close
+        except pyksvlib.KSVException as e:
+            print(e.errorCode)
+        del pyksvlib._cleanup
+        print(sim.call_count("KSV_CloseDevice"), sim.last_call("KSV_CloseDevice") is not None)
+        """,
+        path_first=TESTS,
+    )
+    assert out == "11\n9\n1 True\n"
