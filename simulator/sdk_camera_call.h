@@ -17,23 +17,28 @@
 
 namespace ksvsim {
 
-// body(Camera &), or body(Rig &, Camera &) when it needs the rest of the rig, -> KSVRESULT; run
-// only when `handle` names an open camera (else 10 or 4).
+// body(Camera &), or body(Rig &, Camera &) when it needs the rest of the rig, -> KSVRESULT, with
+// the rig locked; run only when `handle` names an open camera (else 10 or 4).
+template <typename Body>
+KSVRESULT withCamera(KSV_HANDLE handle, Body &&body) {
+    return RigState::instance().with([&](Rig &rig) -> KSVRESULT {
+        Camera *camera = nullptr;
+        if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
+            return result;
+        }
+        if constexpr (std::is_invocable_v<Body, Rig &, Camera &>) {
+            return body(rig, *camera);
+        } else {
+            return body(*camera);
+        }
+    });
+}
+
+// The same inside the common guard of an SDK function.
 template <typename Body>
 KSVRESULT cameraCall(const char *function, std::string args, KSV_HANDLE handle, Body &&body) {
-    return sdkCall(function, std::move(args), Availability::afterStart, [&] {
-        return RigState::instance().with([&](Rig &rig) -> KSVRESULT {
-            Camera *camera = nullptr;
-            if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-                return result;
-            }
-            if constexpr (std::is_invocable_v<Body, Rig &, Camera &>) {
-                return body(rig, *camera);
-            } else {
-                return body(*camera);
-            }
-        });
-    });
+    return sdkCall(function, std::move(args), Availability::afterStart,
+                   [&] { return withCamera(handle, body); });
 }
 
 // A setting that a running transfer depends on: 23 while one runs, else apply(camera).

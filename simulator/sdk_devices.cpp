@@ -76,12 +76,8 @@ KSVLIB_API KSVRESULT KSV_CloseDevice(KSV_HANDLE handle) {
         if (const KSVRESULT ended = Transfers::instance().end(handle)) {
             return ended;  // not an open camera
         }
-        return RigState::instance().with([&](Rig &rig) {
-            Camera *camera = nullptr;
-            if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-                return result;
-            }
-            rig.close(*camera);
+        return withCamera(handle, [](Rig &rig, Camera &camera) {
+            rig.close(camera);
             return KSV_SUCCEEDED;
         });
     });

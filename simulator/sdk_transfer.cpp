@@ -32,19 +32,6 @@ std::chrono::nanoseconds singleTimeout(const FrameSettings &settings) {
     return std::chrono::milliseconds(settings.singleTimeoutMs);
 }
 
-TakenFrame takenFrame(Camera &camera) {
-    const FrameSettings settings = camera.frameSettings();
-    TakenFrame frame;
-    frame.deviceCode = settings.deviceCode;
-    frame.width = settings.resolution.width;
-    frame.height = settings.resolution.height;
-    frame.table = settings.quantization;
-    frame.stamp.clockSeconds = settings.epochSeconds;
-    frame.stamp.sequenceNo = camera.takeSequenceNo();
-    frame.stamp.imageNo = frame.stamp.sequenceNo;
-    return frame;
-}
-
 }  // namespace
 
 KSVLIB_API KSVRESULT KSV_GetXferDataSize(KSV_HANDLE handle, uint32_t *size) {
@@ -86,13 +73,9 @@ KSVLIB_API KSVRESULT KSV_GetSingleXferData(KSV_HANDLE handle, KSV_XFER_DATA *dat
             uint64_t cameraId = 0;
             FrameSettings settings{};
             uint32_t capacity = 0;
-            const KSVRESULT opened = RigState::instance().with([&](Rig &rig) {
-                Camera *camera = nullptr;
-                if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-                    return result;
-                }
-                cameraId = camera->id();
-                settings = camera->frameSettings();
+            const KSVRESULT opened = withCamera(handle, [&](Camera &camera) {
+                cameraId = camera.id();
+                settings = camera.frameSettings();
                 capacity = cameraFrameSize(settings.deviceCode, settings.resolution.width,
                                            settings.resolution.height);
                 return KSV_SUCCEEDED;
@@ -118,12 +101,9 @@ KSVLIB_API KSVRESULT KSV_GetSingleXferData(KSV_HANDLE handle, KSV_XFER_DATA *dat
                 }
                 std::this_thread::sleep_for(wait);
             }
-            const KSVRESULT taken = RigState::instance().with([&](Rig &rig) {
-                Camera *camera = nullptr;
-                if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-                    return result;  // closed while waiting
-                }
-                frame = takenFrame(*camera);
+            // The camera may have been closed while the caller waited.
+            const KSVRESULT taken = withCamera(handle, [&](Camera &camera) {
+                frame = takeFrame(camera);
                 return KSV_SUCCEEDED;
             });
             if (taken != KSV_SUCCEEDED) {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "rig_state.h"
+#include "sdk_camera_call.h"
 
 namespace ksvsim {
 
@@ -38,6 +38,19 @@ bool freeRun() {
 }
 void setFreeRun(bool on) {
     freeRunning = on;
+}
+
+TakenFrame takeFrame(Camera &camera) {
+    const FrameSettings settings = camera.frameSettings();
+    TakenFrame frame;
+    frame.deviceCode = settings.deviceCode;
+    frame.width = settings.resolution.width;
+    frame.height = settings.resolution.height;
+    frame.table = settings.quantization;
+    frame.stamp.clockSeconds = settings.epochSeconds;
+    frame.stamp.sequenceNo = camera.takeSequenceNo();
+    frame.stamp.imageNo = frame.stamp.sequenceNo;
+    return frame;
 }
 
 KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capacity) {
@@ -131,8 +144,7 @@ bool Transfer::takeArrivals() {
         if (camera == nullptr || camera->handle != reinterpret_cast<uintptr_t>(handle)) {
             return false;  // closed, or the rig was replaced
         }
-        const FrameSettings settings = camera->frameSettings();
-        const auto period = framePeriod(settings.framerate);
+        const auto period = framePeriod(camera->image.framerate());
         int64_t arrivals = 1;
         if (unpaced) {
             nextFrameDue = now + period;
@@ -141,15 +153,9 @@ bool Transfer::takeArrivals() {
             nextFrameDue += arrivals * period;
         }
         TakenFrame frame;
-        frame.deviceCode = settings.deviceCode;
-        frame.width = settings.resolution.width;
-        frame.height = settings.resolution.height;
-        frame.table = settings.quantization;
-        frame.stamp.clockSeconds = settings.epochSeconds;
         uint64_t lost = 0;
         for (int64_t i = 0; i < arrivals; ++i) {
-            frame.stamp.sequenceNo = camera->takeSequenceNo();
-            frame.stamp.imageNo = frame.stamp.sequenceNo;
+            frame = takeFrame(*camera);
             if (ring.size() < ringCapacity) {
                 ring.push_back(frame);
             } else {
@@ -190,17 +196,13 @@ KSVRESULT Transfers::begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *
     }
     uint64_t cameraId = 0;
     size_t ringCapacity = 0;
-    const KSVRESULT opened = RigState::instance().with([&](Rig &rig) {
-        Camera *camera = nullptr;
-        if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-            return result;
-        }
-        if (camera->transferRunning) {
+    const KSVRESULT opened = withCamera(handle, [&](Camera &camera) {
+        if (camera.transferRunning) {
             return KSV_ERROR_XFERRING;
         }
-        camera->transferRunning = true;
-        cameraId = camera->id();
-        ringCapacity = static_cast<size_t>(camera->image.ringBufferCount());
+        camera.transferRunning = true;
+        cameraId = camera.id();
+        ringCapacity = static_cast<size_t>(camera.image.ringBufferCount());
         return KSV_SUCCEEDED;
     });
     if (opened != KSV_SUCCEEDED) {
@@ -226,12 +228,8 @@ KSVRESULT Transfers::begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *
 
 KSVRESULT Transfers::end(KSV_HANDLE handle) {
     uint64_t cameraId = 0;
-    const KSVRESULT opened = RigState::instance().with([&](Rig &rig) {
-        Camera *camera = nullptr;
-        if (const KSVRESULT result = rig.cameraFor(handle, camera)) {
-            return result;
-        }
-        cameraId = camera->id();
+    const KSVRESULT opened = withCamera(handle, [&](Camera &camera) {
+        cameraId = camera.id();
         return KSV_SUCCEEDED;
     });
     if (opened != KSV_SUCCEEDED) {

@@ -34,6 +34,11 @@ struct TakenFrame {
     FrameStamp stamp;
 };
 
+class Camera;
+
+// The camera's next frame, taken now: it uses up a sequence number. The rig must be locked.
+TakenFrame takeFrame(Camera &camera);
+
 // Renders and codes `frame` into data->data, which holds at least `capacity` bytes, and fills
 // the record's size and sequence number.
 KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capacity);
