@@ -71,16 +71,9 @@ KSVLIB_API KSVRESULT KSV_OpenDevice2(uint32_t index, KSV_HANDLE *handle) {
 }
 
 KSVLIB_API KSVRESULT KSV_CloseDevice(KSV_HANDLE handle) {
-    return sdkCall("KSV_CloseDevice", callArgs("handle", handle), Availability::afterStart, [&] {
-        // A running transfer stops first, without the rig's lock: its thread needs the lock.
-        if (const KSVRESULT ended = Transfers::instance().end(handle)) {
-            return ended;  // not an open camera
-        }
-        return withCamera(handle, [](Rig &rig, Camera &camera) {
-            rig.close(camera);
-            return KSV_SUCCEEDED;
-        });
-    });
+    // A running transfer stops with the close, in one step.
+    return sdkCall("KSV_CloseDevice", callArgs("handle", handle), Availability::afterStart,
+                   [&] { return Transfers::instance().close(handle); });
 }
 
 KSVLIB_API KSVRESULT KSV_ResetDevice(int32_t deviceNo) {

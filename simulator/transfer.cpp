@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <atomic>
+#include <thread>
 
 #include "sdk_camera_call.h"
 
@@ -72,6 +73,13 @@ KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capa
 // ---------------------------------------------------------------------------------------------
 // Transfer
 
+namespace {
+
+// Set on transfer threads: they never wait for a transfer to end.
+thread_local bool onTransferThread = false;
+
+}  // namespace
+
 Transfer::Transfer(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity,
                    KSV_XFER_CALLBACK callback, void *context)
     : cameraId(cameraId),
@@ -79,12 +87,14 @@ Transfer::Transfer(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity,
       ringCapacity(ringCapacity),
       callback(callback),
       context(context),
-      nextFrameDue(std::chrono::steady_clock::now()),
-      thread(&Transfer::run, this) {}
+      nextFrameDue(std::chrono::steady_clock::now()) {}
 
-Transfer::~Transfer() {
-    requestStop();
-    thread.join();
+std::shared_ptr<Transfer> Transfer::start(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity,
+                                          KSV_XFER_CALLBACK callback, void *context) {
+    std::shared_ptr<Transfer> transfer(
+        new Transfer(cameraId, handle, ringCapacity, callback, context));
+    std::thread([transfer] { transfer->run(); }).detach();
+    return transfer;
 }
 
 void Transfer::requestStop() {
@@ -93,6 +103,16 @@ void Transfer::requestStop() {
         stopRequested = true;
     }
     wake.notify_all();
+}
+
+void Transfer::waitEnded() {
+    std::unique_lock<std::mutex> lock(mutex);
+    wake.wait(lock, [&] { return threadEnded; });
+}
+
+bool Transfer::ended() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return threadEnded;
 }
 
 bool Transfer::takeLatest(TakenFrame *frame) {
@@ -106,6 +126,18 @@ bool Transfer::takeLatest(TakenFrame *frame) {
 }
 
 void Transfer::run() {
+    onTransferThread = true;
+    // Tells waiters that no callback runs any more, however the loop ends.
+    struct EndNotice {
+        Transfer &transfer;
+        ~EndNotice() {
+            {
+                std::lock_guard<std::mutex> lock(transfer.mutex);
+                transfer.threadEnded = true;
+            }
+            transfer.wake.notify_all();
+        }
+    } endNotice{*this};
     try {
         for (;;) {
             {
@@ -123,13 +155,19 @@ void Transfer::run() {
             if (!ring.empty()) {
                 const TakenFrame frame = std::move(ring.front());
                 ring.pop_front();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (stopRequested) {
+                        return;  // asked to stop while the frame was taken
+                    }
+                }
                 deliver(frame);
             }
         }
     } catch (abi::__forced_unwind &) {
         throw;  // the thread is being cancelled: let the unwinding finish
     } catch (...) {
-        // Out of memory or a failing callback: the transfer ends, as a camera's would.
+        // Out of memory: the transfer ends, as a camera's would.
     }
 }
 
@@ -194,107 +232,111 @@ KSVRESULT Transfers::begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *
     if (callback == nullptr) {
         return KSV_ERROR_ILLEGAL_ARG;
     }
-    uint64_t cameraId = 0;
-    size_t ringCapacity = 0;
-    const KSVRESULT opened = withCamera(handle, [&](Camera &camera) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return withCamera(handle, [&](Camera &camera) -> KSVRESULT {
         if (camera.transferRunning) {
             return KSV_ERROR_XFERRING;
         }
+        try {
+            running[camera.id()] = Transfer::start(
+                camera.id(), handle, static_cast<size_t>(camera.image.ringBufferCount()), callback,
+                context);
+        } catch (...) {
+            return KSV_ERROR_XFER_DATA_BEGIN;  // no thread to be had
+        }
         camera.transferRunning = true;
-        cameraId = camera.id();
-        ringCapacity = static_cast<size_t>(camera.image.ringBufferCount());
         return KSV_SUCCEEDED;
     });
-    if (opened != KSV_SUCCEEDED) {
-        return opened;
+}
+
+std::vector<std::shared_ptr<Transfer>> Transfers::stopLocked(uint64_t cameraId) {
+    const auto found = running.find(cameraId);
+    if (found != running.end()) {
+        found->second->requestStop();
+        stopping.push_back(found->second);
+        running.erase(found);
     }
-    std::vector<std::unique_ptr<Transfer>> done;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done.swap(finishing);
+    // Forget the transfers that have ended; hand back this camera's others.
+    std::vector<std::shared_ptr<Transfer>> mine;
+    std::vector<std::shared_ptr<Transfer>> still;
+    for (auto &transfer : stopping) {
+        if (transfer->ended()) {
+            continue;
+        }
+        if (transfer->cameraId == cameraId) {
+            mine.push_back(transfer);
+        }
+        still.push_back(transfer);
     }
-    finish(std::move(done));
-    try {
-        auto transfer =
-            std::make_unique<Transfer>(cameraId, handle, ringCapacity, callback, context);
-        std::lock_guard<std::mutex> lock(mutex);
-        running[cameraId] = std::move(transfer);
-    } catch (...) {
-        markTransferEnded(cameraId);
-        return KSV_ERROR_XFER_DATA_BEGIN;
+    stopping.swap(still);
+    return mine;
+}
+
+void Transfers::waitEnded(const std::vector<std::shared_ptr<Transfer>> &transfers) {
+    if (onTransferThread) {
+        return;
     }
-    return KSV_SUCCEEDED;
+    for (const auto &transfer : transfers) {
+        transfer->waitEnded();
+    }
 }
 
 KSVRESULT Transfers::end(KSV_HANDLE handle) {
-    uint64_t cameraId = 0;
-    const KSVRESULT opened = withCamera(handle, [&](Camera &camera) {
-        cameraId = camera.id();
-        return KSV_SUCCEEDED;
-    });
-    if (opened != KSV_SUCCEEDED) {
-        return opened;
-    }
-    std::vector<std::unique_ptr<Transfer>> stopping;
+    std::vector<std::shared_ptr<Transfer>> ending;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto found = running.find(cameraId);
-        if (found != running.end()) {
-            stopping.push_back(std::move(found->second));
-            running.erase(found);
+        uint64_t cameraId = 0;
+        if (const KSVRESULT result = withCamera(handle, [&](Camera &camera) {
+                cameraId = camera.id();
+                return KSV_SUCCEEDED;
+            })) {
+            return result;
         }
-        for (auto &transfer : finishing) {
-            stopping.push_back(std::move(transfer));
-        }
-        finishing.clear();
+        ending = stopLocked(cameraId);
+        markTransferEnded(cameraId);
     }
-    finish(std::move(stopping));
-    markTransferEnded(cameraId);
+    waitEnded(ending);
     return KSV_SUCCEEDED;
 }
 
 void Transfers::endAll() {
-    std::vector<std::unique_ptr<Transfer>> stopping;
-    std::vector<uint64_t> cameraIds;
+    std::vector<std::shared_ptr<Transfer>> ending;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        for (auto &[cameraId, transfer] : running) {
-            cameraIds.push_back(cameraId);
-            stopping.push_back(std::move(transfer));
+        std::vector<uint64_t> cameraIds;
+        for (const auto &entry : running) {
+            cameraIds.push_back(entry.first);
         }
-        running.clear();
-        for (auto &transfer : finishing) {
-            stopping.push_back(std::move(transfer));
+        for (uint64_t cameraId : cameraIds) {
+            stopLocked(cameraId);
+            markTransferEnded(cameraId);
         }
-        finishing.clear();
+        ending = stopping;
     }
-    finish(std::move(stopping));
-    for (uint64_t cameraId : cameraIds) {
-        markTransferEnded(cameraId);
-    }
+    waitEnded(ending);
 }
 
-void Transfers::finish(std::vector<std::unique_ptr<Transfer>> transfers) {
-    for (auto &transfer : transfers) {
-        transfer->requestStop();
-    }
-    for (auto &transfer : transfers) {
-        if (transfer->onOwnThread()) {
-            std::lock_guard<std::mutex> lock(mutex);
-            finishing.push_back(std::move(transfer));
-        } else {
-            transfer.reset();
-        }
-    }
+KSVRESULT Transfers::close(KSV_HANDLE handle) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return withCamera(handle, [&](Rig &rig, Camera &camera) {
+        stopLocked(camera.id());
+        camera.transferRunning = false;
+        rig.close(camera);
+        return KSV_SUCCEEDED;
+    });
 }
 
 bool Transfers::latestFrame(uint64_t cameraId, TakenFrame *frame, KSVRESULT *result) {
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto found = running.find(cameraId);
-    if (found == running.end()) {
-        return false;
+    std::shared_ptr<Transfer> transfer;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = running.find(cameraId);
+        if (found == running.end()) {
+            return false;
+        }
+        transfer = found->second;
     }
-    *result = found->second->takeLatest(frame) ? KSV_SUCCEEDED : KSV_ERROR_XFER_DATA_WAIT;
+    *result = transfer->takeLatest(frame) ? KSV_SUCCEEDED : KSV_ERROR_XFER_DATA_WAIT;
     return true;
 }
 

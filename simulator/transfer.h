@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "camera_frames.h"
@@ -43,30 +42,40 @@ TakenFrame takeFrame(Camera &camera);
 // the record's size and sequence number.
 KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capacity);
 
+// One camera's continuous transfer. Its thread owns it together with Transfers: the thread runs
+// detached and keeps the state alive until it has ended, so stopping a transfer never has to
+// join a thread (whose callback may be waiting for a lock that the stopping caller holds).
 class Transfer {
   public:
-    Transfer(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity, KSV_XFER_CALLBACK callback,
-             void *context);
-    // Stops the thread and waits for it; must not run on the transfer's own thread.
-    ~Transfer();
+    // Starts the thread.
+    static std::shared_ptr<Transfer> start(uint64_t cameraId, KSV_HANDLE handle,
+                                           size_t ringCapacity, KSV_XFER_CALLBACK callback,
+                                           void *context);
 
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
 
+    const uint64_t cameraId;
+
+    // No further callback starts once this has been called.
     void requestStop();
-    bool onOwnThread() const { return std::this_thread::get_id() == thread.get_id(); }
+    // Returns once the thread has ended: no callback runs any more.
+    void waitEnded();
+    bool ended();
 
     // The newest frame taken since the previous call; false when none was.
     bool takeLatest(TakenFrame *frame);
 
   private:
+    Transfer(uint64_t cameraId, KSV_HANDLE handle, size_t ringCapacity, KSV_XFER_CALLBACK callback,
+             void *context);
+
     void run();
     // Moves the frames that the camera took since the last look into the ring, dropping what
     // does not fit; false when the camera is gone.
     bool takeArrivals();
     void deliver(const TakenFrame &frame);
 
-    const uint64_t cameraId;
     const KSV_HANDLE handle;
     const size_t ringCapacity;
     const KSV_XFER_CALLBACK callback;
@@ -75,6 +84,7 @@ class Transfer {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopRequested = false;
+    bool threadEnded = false;
     bool latestIsNew = false;
     TakenFrame latest;
 
@@ -82,22 +92,25 @@ class Transfer {
     std::deque<TakenFrame> ring;
     std::vector<uint8_t> frameBuffer;
     std::chrono::steady_clock::time_point nextFrameDue;
-
-    std::thread thread;  // last: starts once everything else is in place
 };
 
-// Every running transfer of the process, by camera.
+// Every transfer of the process, by camera. Its lock is taken before the rig's, and is never held
+// while waiting for a transfer's thread.
 class Transfers {
   public:
     static Transfers &instance();
 
     // Starts the transfer of the camera open under `handle`; 23 when one runs already.
     KSVRESULT begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *context);
-    // Stops that camera's transfer and returns once its thread has ended (when called from the
-    // transfer's own callback, once the callback has returned). 0 also when none runs.
+    // Stops that camera's transfer and returns once no callback of it runs any more; 0 also when
+    // none runs. Called on a transfer thread (from a callback), it does not wait: a callback of
+    // its own transfer is the caller, and waiting for another could close a cycle of waits.
     KSVRESULT end(KSV_HANDLE handle);
     // Stops every transfer, as end() does.
     void endAll();
+    // Closes the camera open under `handle`; a running transfer stops at once, without waiting
+    // for a callback in progress (the caller may hold a lock that the callback is waiting for).
+    KSVRESULT close(KSV_HANDLE handle);
     // The newest frame of the camera's running transfer since the previous call: 21 when none
     // was taken since; false when the camera has no running transfer.
     bool latestFrame(uint64_t cameraId, TakenFrame *frame, KSVRESULT *result);
@@ -105,13 +118,15 @@ class Transfers {
   private:
     Transfers() = default;
 
-    // Destroys (and so joins) transfers, except one whose own thread is calling: that one
-    // waits in `finishing` until another thread comes by.
-    void finish(std::vector<std::unique_ptr<Transfer>> transfers);
+    // With `mutex` held: stops the camera's running transfer and returns every transfer of that
+    // camera that may still be ending. The caller marks the camera idle.
+    std::vector<std::shared_ptr<Transfer>> stopLocked(uint64_t cameraId);
+    // Waits for the transfers to end, unless the caller is a transfer thread.
+    void waitEnded(const std::vector<std::shared_ptr<Transfer>> &stopping);
 
     std::mutex mutex;
-    std::map<uint64_t, std::unique_ptr<Transfer>> running;
-    std::vector<std::unique_ptr<Transfer>> finishing;
+    std::map<uint64_t, std::shared_ptr<Transfer>> running;
+    std::vector<std::shared_ptr<Transfer>> stopping;  // asked to stop, maybe still in a callback
 };
 
 // Frames dropped by every transfer since the last reset.

@@ -125,8 +125,10 @@ def test_close_and_reset_stop_a_running_transfer(sim, camera):
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: recorder.frames)
     assert sim.sdk("KSV_CloseDevice", ctypes.c_void_p(camera)) == 0
-    delivered = len(recorder.frames)
+    # Close does not wait for a callback in progress; nothing starts after it.
     time.sleep(0.05)
+    delivered = len(recorder.frames)
+    time.sleep(0.1)
     assert len(recorder.frames) == delivered
 
     handle = sim.open_usb(0)
@@ -192,3 +194,76 @@ def test_free_run_delivers_without_waiting_for_the_frame_rate(sim, camera):
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: len(recorder.frames) >= 20)  # 20 s of camera time at 1 fps
     assert end(sim, camera) == 0
+
+
+def test_a_callback_may_end_its_own_transfer(sim, camera):
+    results = []
+
+    class Ending(Recorder):
+        def on_frame(self, info, context):
+            super().on_frame(info, context)
+            if len(self.frames) == 3:
+                results.append(end(sim, camera))
+
+    recorder = Ending()
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: results)
+    time.sleep(0.05)
+    assert results == [0] and len(recorder.frames) == 3
+    assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
+    assert begin(sim, camera, Recorder()) == 0  # the camera can transfer again
+
+
+def test_concurrent_ends_both_return_after_the_last_callback(sim, camera):
+    recorder = Recorder(delay=0.05)
+    assert begin(sim, camera, recorder) == 0
+    wait_for(lambda: recorder.frames)
+    counts, results = [], []
+
+    def stop():
+        results.append(end(sim, camera))
+        counts.append(len(recorder.frames))
+
+    threads = [threading.Thread(target=stop) for _ in range(2)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    time.sleep(0.1)
+    assert results == [0, 0]
+    assert counts == [len(recorder.frames)] * 2
+
+
+def test_a_callback_may_end_another_camera_s_transfer(sim, camera):
+    other = sim.open_network("192.168.10.10")
+    assert sim.set("KSV_SetResolution", other, 256, 128) == 0
+    others = Recorder()
+    ended = []
+
+    class Ending(Recorder):
+        def on_frame(self, info, context):
+            super().on_frame(info, context)
+            if others.frames and not ended:
+                ended.append(end(sim, other))
+
+    assert begin(sim, other, others) == 0
+    assert begin(sim, camera, Ending()) == 0
+    wait_for(lambda: ended)
+    assert ended == [0]
+    assert sim.get("KSV_IsXferring", other, c_uint32) == (0, [0])
+    time.sleep(0.05)
+    delivered = len(others.frames)
+    time.sleep(0.1)
+    assert len(others.frames) == delivered
+
+
+def test_begin_and_end_repeated_leave_no_transfer_behind(sim, camera):
+    recorder = Recorder()
+    for _ in range(30):
+        assert begin(sim, camera, recorder) == 0
+        assert end(sim, camera) == 0
+        assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
+    delivered = len(recorder.frames)
+    time.sleep(0.05)
+    assert len(recorder.frames) == delivered
+    assert sim.set("KSV_SetResolution", camera, 128, 64) == 0
