@@ -5,6 +5,7 @@
 #include "camera.h"
 #include "camera_factory.h"
 #include "docstring.h"
+#include "interpreter_lock.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Camera &releasedCamera() {
 
 // Points the Python objects of a camera that is about to be freed at releasedCamera.
 void detachPythonCameras(Camera *camera) {
-    if (!Py_IsInitialized() || !PyGILState_Check()) {
+    if (!interpreterRunning() || !PyGILState_Check()) {
         return;  // at process exit, after the interpreter has gone: no Python object is used
     }
     const py::detail::type_info *type = py::detail::get_type_info(typeid(Camera));

@@ -120,9 +120,39 @@ def test_cameras_whose_open_failed_in_create_stay_registered():
             factory.create(ip="192.168.10.10")  # not opened: nothing to close
         except pyksvlib.KSVException as e:
             print(e.errorCode)
+        print(sim.call_count("KSV_CloseDevice"))
         del pyksvlib._cleanup
-        print(sim.call_count("KSV_CloseDevice"), sim.last_call("KSV_CloseDevice") is not None)
+        print(sim.call_count("KSV_CloseDevice"))
         """,
         path_first=TESTS,
     )
-    assert out == "11\n9\n1 True\n"
+    # Nothing is closed before the clean-up: both cameras are still registered.
+    assert out == "11\n9\n0\n1\n"
+
+
+def test_a_camera_used_after_the_clean_up_at_shutdown_touches_no_freed_memory():
+    # The module's namespace is cleared names with an underscore first, so the holder dies after
+    # _cleanup has released the cameras, and its camera is then a released one.
+    out = check_python(
+        """
+        import os
+        import pyksvlib
+
+        class Holder:
+            refusal = pyksvlib.KSVException  # the module's namespace is empty by then
+
+            def __init__(self, camera):
+                self.camera = camera
+
+            def __del__(self):
+                try:
+                    self.camera.open()
+                    os.write(1, b"opened\\n")
+                except self.refusal as e:
+                    os.write(1, f"refused {e.errorCode}\\n".encode())
+
+        pyksvlib.zz_holder = Holder(pyksvlib.CameraFactory().create())
+        """,
+        path_first=TESTS,
+    )
+    assert out == "refused 5\n"

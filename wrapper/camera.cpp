@@ -68,12 +68,14 @@ bool Camera::isXferring() {
 void Camera::endXfer() {
     xferring = false;  // frames that arrive from now on are dropped
     KSVRESULT result;
+    ++callsWaiting;
     {
         // A frame handler may be waiting for the interpreter lock; let it finish so that the
         // SDK can stop its thread.
         InterpreterLockRelease unlocked;
         result = KSV_EndXferData(handle);
     }
+    --callsWaiting;
     xferCallback = nullptr;
     checkResult("KSV_EndXferData", result);
 }

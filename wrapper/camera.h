@@ -47,6 +47,10 @@ class Camera {
     const int32_t deviceNo;
     const uint32_t ip;
     std::array<uint16_t, KSV_Q_COUNT> quantizationCache{};
+
+    // Calls of this camera in progress on other threads with the interpreter lock let go;
+    // changed only with the lock held. The factory does not free a camera while one runs.
+    int callsWaiting = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "address_text.h"
 #include "detection.h"
+#include "interpreter_lock.h"
 #include "ksv_exception.h"
 #include "sdk_loader.h"
 
@@ -69,6 +70,8 @@ CameraFactory::CameraFactory() {
 }
 
 CameraFactory::~CameraFactory() {
+    // At process exit the interpreter has gone: closing the cameras must not touch it.
+    interpreterFinished();
     releaseCameras();
 }
 
@@ -204,7 +207,14 @@ void CameraFactory::releaseCameras() {
             if (releaseObserver != nullptr) {
                 releaseObserver(cameras[i].get());
             }
-            cameras[i].reset();
+            if (cameras[i]->callsWaiting > 0) {
+                // Another thread is inside a call of this camera that let go of the interpreter
+                // lock; it uses the camera again when it takes the lock back, so the camera is
+                // closed but not freed.
+                cameras[i].release();
+            } else {
+                cameras[i].reset();
+            }
         }
     }
     cameras.clear();

@@ -2,8 +2,22 @@
 
 #include <Python.h>
 
+namespace {
+
+bool finished = false;  // written once, at process exit
+
+}  // namespace
+
+bool interpreterRunning() {
+    return !finished;
+}
+
+void interpreterFinished() {
+    finished = true;
+}
+
 InterpreterLockRelease::InterpreterLockRelease() : savedThreadState(nullptr) {
-    if (Py_IsInitialized() && PyGILState_Check()) {
+    if (interpreterRunning() && PyGILState_Check()) {
         savedThreadState = PyEval_SaveThread();
     }
 }
