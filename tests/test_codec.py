@@ -1,6 +1,7 @@
 """The frame codec: fixed size, the DCT relations, quality, regions, threads and bounds."""
 
 import ctypes
+import mmap
 
 import numpy as np
 import pytest
@@ -235,6 +236,26 @@ def test_coefficient_and_dc_decodes_stay_in_their_destination(sim):
     dc = np.full(8 + 6 + 8, CANARY, np.uint8)
     sim.checked("KSV_DecodeDCData", ctypes.c_void_p(dc.ctypes.data + 8), 1, 2, 3, 2, address(frame))
     assert np.all(dc[:8] == CANARY) and np.all(dc[14:] == CANARY)
+
+
+def test_coefficient_rows_land_at_line_offsets_beyond_the_int_range(sim):
+    # Row 7 of a block lies 7 x lineBytes / 2 values past its row 0: more than an int holds.
+    line_bytes = 2 * (2**31 // 7 + 1)
+    frame = sim.encode_frame(NX4_MONO, sim.render_scene(64, 48, False, 1), LUMINANCE_TABLE)
+    expected = sim.decode_dct(frame, 8, 0, 16, 8, LUMINANCE_TABLE)
+    table = np.ascontiguousarray(LUMINANCE_TABLE)
+    no_reserve = getattr(mmap, "MAP_NORESERVE", 0x4000)  # Linux's: pages only as written
+    try:
+        memory = mmap.mmap(-1, 7 * line_bytes + 32, flags=mmap.MAP_PRIVATE | no_reserve)
+    except (OSError, OverflowError) as error:
+        pytest.skip(f"no address space for the destination: {error}")
+    with memory:
+        destination = np.frombuffer(memory, np.uint8)
+        call = (8, 0, 16, 8, line_bytes, address(frame), address(table))
+        sim.checked("KSV_DecodeDCTData", address(destination), *call)
+        rows = np.stack([destination[r * line_bytes :][:32].view(np.int16) for r in range(8)])
+        del destination  # before the mapping closes
+    assert np.array_equal(rows, expected)
 
 
 @pytest.mark.parametrize(

@@ -42,8 +42,9 @@ KSVSIM_KERNEL void inverseDct8(F8 (&v)[8]) {
     v[4] = e3 - o3;
 }
 
-// inverseDct8 for inputs whose frequencies 4 to 7 are all zero: the same operations without the
-// terms that are zero, so the results are the same to the bit.
+// inverseDct8 for inputs whose frequencies 4 to 7 are all zero, of either sign: the same
+// operations without the terms that are zero. Leaving out a zero changes no result but the sign
+// of a zero, so the samples are equal in value to inverseDct8's and give the same pixels.
 KSVSIM_KERNEL void inverseDct8Low(F8 (&v)[8]) {
     const F8 p = v[0] * c4;
     const F8 r = v[2] * c2;
@@ -67,19 +68,21 @@ KSVSIM_KERNEL void inverseDct8Low(F8 (&v)[8]) {
 }
 
 // Whether only the coefficients of rows and columns 0 to 3 of a block (v in transposed order)
-// are non-zero, as in most blocks of smooth pictures.
+// are non-zero, as in most blocks of smooth pictures. A zero table entry times a negative field
+// gives -0.0f, which counts as zero: the sign bits are left out of the test.
 KSVSIM_KERNEL bool lowFrequenciesOnly(const F8 (&v)[8]) {
     constexpr I8 upperLanes = {0, 0, 0, 0, -1, -1, -1, -1};
+    constexpr int32_t magnitude = 0x7fffffff;
     const I8 high = (I8(v[4]) | I8(v[5])) | (I8(v[6]) | I8(v[7])) |
                     (((I8(v[0]) | I8(v[1])) | (I8(v[2]) | I8(v[3]))) & upperLanes);
 #if defined(__AVX2__)
-    return _mm256_testz_si256(__m256i(high), __m256i(high)) != 0;
+    return _mm256_testz_si256(__m256i(high), _mm256_set1_epi32(magnitude)) != 0;
 #else
     int32_t any = 0;
     for (int lane = 0; lane < 8; ++lane) {
         any |= high[lane];
     }
-    return any == 0;
+    return (any & magnitude) == 0;
 #endif
 }
 

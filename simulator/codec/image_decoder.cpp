@@ -242,7 +242,7 @@ KSVRESULT decodeCoefficients(const uint8_t *image, const ImageInfo &info, int16_
         return KSV_ERROR_ILLEGAL_ARG;
     }
     const FieldLayout layout = fieldLayout(info.widths);
-    const int lineValues = lineBytes / 2;
+    const ptrdiff_t lineValues = lineBytes / 2;
     for (int j = 0; j < (height + 7) / 8; ++j) {
         for (int i = 0; i < (width + 7) / 8; ++i) {
             const size_t index = static_cast<size_t>(y / 8 + j) * blocksAcross(info) + x / 8 + i;

@@ -1,11 +1,72 @@
-// The AVX2 and portable block kernels give the same bytes and coefficients.
+// The AVX2 and portable block kernels give the same bytes and coefficients, and the bytes of
+// blocks that take the shorter low-frequency inverse DCT are those of the full one.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "codec/block_kernels.h"
+#include "codec/block_layout.h"
 #include "codec/image_format.h"
 #include "unit.h"
+
+// The kernels' arithmetic once more, with the portable field reads, to decode a block through
+// the full inverse DCT whatever its coefficients.
+namespace ksvsim::codec::reference {
+
+#include "codec/block_kernels_body.h"
+
+struct Decoded {
+    float coefficients[64];  // transposed order
+    uint8_t pixels[64];
+};
+
+// Whether the portable kernels take the shorter path for these coefficients.
+bool takesShortPath(const float *coefficients) {
+    F8 v[8];
+    std::memcpy(v, coefficients, sizeof v);
+    return lowFrequenciesOnly(v);
+}
+
+Decoded decodeFull(const DecodePlan &plan, const uint8_t *block) {
+    uint8_t padded[paddedBlockBytes] = {};
+    std::memcpy(padded, block, plan.blockBytes);
+    F8 v[8];
+    dequantizeBlock(
+        plan, padded[0] & 15,
+        [&](int g) {
+            F8 value;
+            for (int lane = 0; lane < 8; ++lane) {
+                const int j = 8 * g + lane;
+                value[lane] = static_cast<float>(
+                    readField(padded, plan.byteOffset[j], plan.leftShift[j], plan.rightShift[j]));
+            }
+            return value;
+        },
+        v);
+    Decoded decoded;
+    std::memcpy(decoded.coefficients, v, sizeof v);
+    inverseDct8(v);
+    transpose8(v);
+    inverseDct8(v);
+    for (int r = 0; r < 8; ++r) {
+        const I8 row = pixelsOfRow(v[r]);
+        for (int c = 0; c < 8; ++c) {
+            decoded.pixels[8 * r + c] = static_cast<uint8_t>(std::clamp(row[c], 0, 255));
+        }
+    }
+    return decoded;
+}
+
+}  // namespace ksvsim::codec::reference
+
+#if defined(KSVSIM_HAVE_AVX2_KERNELS)
+namespace ksvsim::codec::reference_avx2 {
+bool takesShortPath(const float *coefficients);  // short_path_avx2.cpp
+}
+#endif
 
 using namespace ksvsim;
 using namespace ksvsim::codec;
@@ -14,7 +75,8 @@ namespace {
 
 // An image geometry with random field widths that fill up to its blocks, random block bytes
 // and a table with zeros and steps large enough to need clamping; odd seeds keep only the
-// frequencies 0 to 3, which the decoder transforms on a shorter path.
+// frequencies 0 to 3 (the others are zeros of either sign), which the decoder transforms on a
+// shorter path.
 struct RandomImage {
     ImageInfo info;
     std::vector<uint8_t> bytes;
@@ -43,24 +105,72 @@ struct RandomImage {
     }
 };
 
+// Whether some coefficient of a row or column 4 to 7 is -0.0f.
+bool highNegativeZero(const float *coefficients) {
+    for (int j = 0; j < 64; ++j) {
+        if ((j / 8 >= 4 || j % 8 >= 4) && coefficients[j] == 0.0f &&
+            std::signbit(coefficients[j])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct KernelSet {
+    const BlockKernels *kernels;
+    bool (*takesShortPath)(const float *coefficients);
+};
+
+// The kernel sets that this processor runs.
+std::vector<KernelSet> kernelSets() {
+    std::vector<KernelSet> sets = {{&portableKernels(), reference::takesShortPath}};
+#if defined(KSVSIM_HAVE_AVX2_KERNELS)
+    if (avx2Kernels() != nullptr) {
+        sets.push_back({avx2Kernels(), reference_avx2::takesShortPath});
+    }
+#endif
+    return sets;
+}
+
 }  // namespace
 
-TEST(avx2_and_portable_decodes_are_bit_identical) {
-    const BlockKernels *avx2 = avx2Kernels();
-    if (avx2 == nullptr) {
-        return;  // nothing to compare on this processor
-    }
+// Each kernel set decodes every block to the bytes of the full inverse DCT, so the two sets
+// agree; the blocks of odd seeds all take the shorter path, some with zeros of negative sign.
+TEST(decodes_give_the_full_inverse_dcts_bytes_on_either_path) {
+    int shortWithNegativeZeros = 0;
     for (unsigned seed = 0; seed < 200; ++seed) {
         RandomImage image(seed);
         const uint8_t *blocks = image.bytes.data() + imageHeaderBytes;
         const DecodePlan plan = makeDecodePlan(image.info, blocks, image.table);
         const int count = image.info.codedWidth / 8 * (image.info.codedHeight / 8);
-        std::vector<uint8_t> portableOut(static_cast<size_t>(count) * 64);
-        std::vector<uint8_t> avx2Out(portableOut.size());
-        portableKernels().decodeRun(plan, blocks, count, portableOut.data(), 8 * count);
-        avx2->decodeRun(plan, blocks, count, avx2Out.data(), 8 * count);
-        CHECK(portableOut == avx2Out);
+        std::vector<reference::Decoded> expected;
+        for (int k = 0; k < count; ++k) {
+            expected.push_back(reference::decodeFull(plan, blocks + k * plan.blockBytes));
+        }
+        for (const KernelSet &set : kernelSets()) {
+            int shortBlocks = 0;
+            for (const reference::Decoded &block : expected) {
+                const bool shortPath = set.takesShortPath(block.coefficients);
+                shortBlocks += shortPath;
+                shortWithNegativeZeros += shortPath && highNegativeZero(block.coefficients);
+            }
+            if (seed % 2 == 1) {
+                CHECK_EQ(shortBlocks, count);
+            }
+            const ptrdiff_t pitch = 8 * count;
+            std::vector<uint8_t> out(static_cast<size_t>(count) * 64);
+            set.kernels->decodeRun(plan, blocks, count, out.data(), pitch);
+            bool same = true;
+            for (int k = 0; k < count; ++k) {
+                for (int r = 0; r < 8; ++r) {
+                    same &= std::memcmp(out.data() + r * pitch + 8 * k, expected[k].pixels + 8 * r,
+                                        8) == 0;
+                }
+            }
+            CHECK(same);
+        }
     }
+    CHECK(shortWithNegativeZeros > 0);
 }
 
 TEST(avx2_and_portable_forward_dcts_are_bit_identical) {
