@@ -44,12 +44,17 @@ void appendArgs(std::string &text, const char *name, T value, Rest... rest) {
 }  // namespace detail
 
 // callArgs("handle", h, "width", 640) gives "handle=... width=640"; integers and enumerations in
-// decimal, pointers as their address in decimal, std::string values as they are.
+// decimal, pointers as their address in decimal, std::string values as they are. Built before
+// the SDK function's guard runs, so it throws nothing: without memory the record stays empty.
 template <typename... NamesAndValues>
-std::string callArgs(NamesAndValues... namesAndValues) {
-    std::string text;
-    detail::appendArgs(text, namesAndValues...);
-    return text;
+std::string callArgs(NamesAndValues... namesAndValues) noexcept {
+    try {
+        std::string text;
+        detail::appendArgs(text, namesAndValues...);
+        return text;
+    } catch (...) {
+        return std::string();
+    }
 }
 
 }  // namespace ksvsim

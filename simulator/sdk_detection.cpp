@@ -275,15 +275,21 @@ KSVLIB_API KSVRESULT KSV_DiscoveryDevice(uint32_t adapterIP, uint32_t *count,
 
 namespace {
 
-std::string forceArgs(uint32_t adapterIP, const KSV_NETWORK_RECORD *setting, uint32_t temporary) {
+std::string forceArgs(uint32_t adapterIP, const KSV_NETWORK_RECORD *setting,
+                      uint32_t temporary) noexcept {
     if (setting == nullptr) {
         return callArgs("adapterIP", adapterIP, "setting", setting, "temporary", temporary);
     }
     MacAddress mac{};
     std::copy(std::begin(setting->macAddress), std::end(setting->macAddress), mac.begin());
-    return callArgs("adapterIP", adapterIP, "ipAddress", setting->ipAddress, "subnetMask",
-                    setting->subnetMask, "defaultGateway", setting->defaultGateway, "macAddress",
-                    formatMac(mac), "deviceCode", setting->deviceCode, "temporary", temporary);
+    try {
+        return callArgs("adapterIP", adapterIP, "ipAddress", setting->ipAddress, "subnetMask",
+                        setting->subnetMask, "defaultGateway", setting->defaultGateway,
+                        "macAddress", formatMac(mac), "deviceCode", setting->deviceCode,
+                        "temporary", temporary);
+    } catch (...) {
+        return std::string();  // without memory the call record stays empty
+    }
 }
 
 }  // namespace

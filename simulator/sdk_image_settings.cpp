@@ -16,15 +16,19 @@ std::pair<int32_t, int32_t> sizePair(Size size) {
 }
 
 // Table entries separated by commas, as the call record shows them.
-std::string tableText(const uint16_t *table) {
-    if (table == nullptr) {
-        return "0";
+std::string tableText(const uint16_t *table) noexcept {
+    try {
+        if (table == nullptr) {
+            return "0";
+        }
+        std::string text;
+        for (int i = 0; i < KSV_Q_COUNT; ++i) {
+            text += (i == 0 ? "" : ",") + std::to_string(table[i]);
+        }
+        return text;
+    } catch (...) {
+        return std::string();  // without memory the call record stays empty
     }
-    std::string text;
-    for (int i = 0; i < KSV_Q_COUNT; ++i) {
-        text += (i == 0 ? "" : ",") + std::to_string(table[i]);
-    }
-    return text;
 }
 
 }  // namespace
