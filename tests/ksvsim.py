@@ -11,7 +11,7 @@ import numpy as np
 
 import pyksvlib
 from ksvsim_records import DetectCondition, DetectResult, ip
-from ksvlib_records import GpuSetup
+from ksvsim_records import GpuSetup
 
 LIBRARY_PATH = os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so")
 

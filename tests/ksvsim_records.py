@@ -86,6 +86,42 @@ class FramerateLimit(ctypes.Structure):
     _fields_ = [("framerateMin", c_int32), ("framerateMax", c_int32)]
 
 
+class Nx4XferHeader(ctypes.Structure):
+    _fields_ = [
+        ("version", ctypes.c_uint8),
+        ("deviceType", ctypes.c_uint8),
+        ("imageNo", ctypes.c_uint16),
+        ("isPacketDropped", ctypes.c_uint8),
+        ("isNoSync", ctypes.c_uint8),
+        ("isOverSync", ctypes.c_uint8),
+        ("isPtp", ctypes.c_uint8),
+        ("isTrigger", ctypes.c_uint8),
+        ("reserved", ctypes.c_uint8 * 7),
+        ("epochTime", ctypes.c_uint64),
+    ]
+
+
+class GpuSetup(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int32), ("height", ctypes.c_int32)]
+
+
+assert ctypes.sizeof(Nx4XferHeader) == 24
+assert ctypes.sizeof(GpuSetup) == 8
+
+
+class XferData(ctypes.Structure):
+    _fields_ = [
+        ("data", ctypes.c_void_p),
+        ("dataSize", ctypes.c_uint32),
+        ("sequenceNo", ctypes.c_uint16),
+        ("isDamaged", ctypes.c_uint8),
+        ("reserved", ctypes.c_uint8),
+    ]
+
+
+assert ctypes.sizeof(XferData) == 16
+
+
 def ip(text):
     """The SDK's number for a dotted IPv4 text: first octet in the most significant byte."""
     a, b, c, d = (int(part) for part in text.split("."))

@@ -10,7 +10,7 @@ import pytest
 
 import pyksvlib
 from codec_cases import LUMINANCE_TABLE
-from ksvlib_records import Nx4XferHeader
+from ksvsim_records import Nx4XferHeader
 from ksvsim import KR5, NX4_COLOR, NX4_MONO, address
 from pyrun import check_python
 

@@ -7,7 +7,7 @@ import pytest
 
 import pyksvlib
 from codec_cases import LUMINANCE_TABLE, mosaic
-from ksvlib_records import GpuSetup
+from ksvsim_records import GpuSetup
 from ksvsim import NX4_COLOR, NX4_MONO, address
 
 NOT_SUPPORTED = 26

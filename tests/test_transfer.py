@@ -6,15 +6,9 @@ import time
 
 import pytest
 
-from ksvsim_records import c_int32, c_uint32
+from ksvsim_records import XferData, c_uint32
 
 XFER_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
-
-
-class XferData(ctypes.Structure):
-    _fields_ = [("data", ctypes.c_void_p), ("dataSize", ctypes.c_uint32),
-                ("sequenceNo", ctypes.c_uint16), ("isDamaged", ctypes.c_uint8),
-                ("reserved", ctypes.c_uint8)]
 
 
 class Recorder:
