@@ -1,16 +1,12 @@
 // The Python class Camera: a view of a camera that the factory owns.
 #include <memory>
 
-#include "bindings.h"
-#include "camera.h"
+#include "camera_class.h"
 #include "camera_factory.h"
 #include "docstring.h"
 #include "interpreter_lock.h"
 
 namespace {
-
-// Python objects refer to cameras of the factory's registry and never delete them.
-using CameraHolder = std::unique_ptr<Camera, py::nodelete>;
 
 // What a Python Camera refers to once the registry has freed its camera: a network camera
 // without an address that is never open, so every call reaches the SDK with no handle (and
@@ -61,7 +57,10 @@ std::string closeDoc() {
 
 void defineCamera(py::module_ &m) {
     CameraFactory::setReleaseObserver(&detachPythonCameras);
-    py::class_<Camera, CameraHolder>(m, "Camera")
-        .def("open", &Camera::open, openDoc().c_str())
+    CameraClass camera(m, "Camera");
+    camera.def("open", &Camera::open, openDoc().c_str())
         .def("close", &Camera::close, closeDoc().c_str());
+    // Registrations 3 to 34 follow here, in order; 20 to 24 (transfer, decoder, grab) slot in
+    // between 19 and 25.
+    defineCameraSignalMethods(camera);
 }

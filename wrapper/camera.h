@@ -38,6 +38,12 @@ class Camera {
     // Stops the continuous transfer; the stored callable is dropped whatever the SDK answers.
     void endXfer();
 
+    // Image, timing, buffer and device-information members (Python registrations 3 to 34).
+
+    // Signal, exposure, clock, network, quantization and data-size members (Python
+    // registrations 35 to 82).
+
+
     XferCallback xferCallback;
     // Written by the caller's thread, read once per frame by the SDK's transfer thread.
     std::atomic<bool> xferring{false};
