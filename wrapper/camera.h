@@ -39,6 +39,52 @@ class Camera {
     void endXfer();
 
     // Image, timing, buffer and device-information members (Python registrations 3 to 34).
+    // Each passes `handle` to the SDK as it is and throws KSVException named after the SDK
+    // function when the SDK refuses; setters check their arguments first (WrapperException).
+
+    Resolution resolution();
+    // Width, then height, must be positive.
+    void setResolution(const Resolution &resolution);
+    void setResolution(int32_t width, int32_t height);
+    // The largest resolution at the current frame rate.
+    Resolution resolutionMax();
+    ResolutionLimit resolutionLimit();
+    FramerateLimit framerateLimit();
+    int32_t framerate();
+    // The highest frame rate at the current resolution.
+    int32_t framerateMax();
+    // Shutter speed as 1/x second.
+    int32_t shutter();
+    // (frame rate, shutter speed)
+    std::pair<int32_t, int32_t> framerateShutter();
+    // Reads the current pair first; the shutter speed is raised to the frame rate when it
+    // would be below it.
+    void setFramerate(int32_t framerate);
+    // Reads the current pair first and keeps its frame rate.
+    void setShutter(int32_t shutter);
+    // Frame rate, then shutter speed, must be positive.
+    void setFramerateShutter(int32_t framerate, int32_t shutter);
+    KSV_COLOR_TYPE colortype();
+    int32_t ringBufferCount();
+    // The SDK alone judges the count.
+    void setRingBufferCount(int32_t count);
+    // (single, continuous) in milliseconds
+    std::pair<int32_t, int32_t> xferTimeout();
+    void setXferTimeout(int32_t single, int32_t continuous);
+
+    // Resets a USB camera by its device number, open or not; a network camera has none and is
+    // refused with KSV_ERROR_NOTSUPPORT without asking the SDK.
+    void resetDevice();
+    void resetSequenceNo();
+    bool fanState();
+    void setFanState(bool state);
+    int32_t sensorTemperature();
+    // A number, not a text.
+    int32_t deviceName();
+    // The SDK's model code, whose values differ from KSV_DEVICE_TYPE.
+    int32_t modelCode();
+    int32_t deviceVersion();
+    uint64_t serialNo();
 
     // Signal, exposure, clock, network, quantization and data-size members (Python
     // registrations 35 to 82).
