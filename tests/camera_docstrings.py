@@ -1,6 +1,6 @@
 """Expected docstrings of Camera's image, timing, buffer and device-information methods.
 
-Each line ends at the "|" marker: the blanks before it are the line's fill. "\\t" is a TAB.
+Each line ends at the "|" marker: the blanks before it are the line's fill; \\t is a TAB.
 """
 
 from factory_docstrings import text  # noqa: F401  (the marker-free text)

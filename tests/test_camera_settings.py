@@ -33,6 +33,16 @@ SDK_FUNCTIONS = [
 CAMERAS = {"kr5": {"deviceNo": 0}, "nx4-mono": {"ip": MONO_IP}, "nx4-color": {"ip": COLOR_IP}}
 
 
+class Index:
+    """An object with an integer value that is not an int."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
 def as_long_long(value):
     """The signed 64-bit number with the bits of an unsigned one, as the control interface takes."""
     return value - (1 << 64) if value >= 1 << 63 else value
@@ -174,6 +184,8 @@ SETTERS = [
      "framerate=200 shutter=400", None),
     ("setRingBufferCount", lambda c: c.setRingBufferCount(4), "KSV_SetRingBufferCount",
      "count=4", None),
+    ("setRingBufferCount index", lambda c: c.setRingBufferCount(Index(70)),
+     "KSV_SetRingBufferCount", "count=70", None),
     # the module leaves the bounds to the SDK
     ("setRingBufferCount -2^31", lambda c: c.setRingBufferCount(-2**31), "KSV_SetRingBufferCount",
      "count=-2147483648", 24),
@@ -287,6 +299,7 @@ CONVERSION_ERRORS = [
     lambda c: c.setResolution(width=640, height=480),
     lambda c: c.setResolution(resolution=Resolution(640, 480)),
     lambda c: c.setRingBufferCount(None),
+    lambda c: c.setRingBufferCount(Index(2**31)),
     lambda c: c.setXferTimeout(pyksvlib.KSV_XFER_TIMEOUT_INFINITE, 0),
     lambda c: c.setXferTimeout(0, pyksvlib.KSV_XFER_TIMEOUT_INFINITE),
     lambda c: c.setXferTimeout(single=0, continuous=0),
@@ -353,7 +366,7 @@ def test_sdk_failures_raise_under_the_function_name(camera, sim, call, function,
     assert sim.call_count(function) > 0
 
 
-def test_setters_of_a_camera_that_is_not_open_reach_the_sdk_with_handle_0(factory, sim):
+def test_a_camera_that_is_not_open_reaches_the_sdk_with_handle_0(factory, sim):
     camera = factory.create(openAuto=False)
     with pytest.raises(KSVException) as raised:
         camera.resolution()
