@@ -333,7 +333,8 @@ std::string setNetworkInfo() {
     return nx4("Set network information to the device.(NX-4)")
         .section("Parameters",
                  {Entry{"type : KSV_NETWORK_INFO_TYPE(enum)",
-                        {"the type of the setting:", "IPADDRESS/NETMASK/GATEWAY/DHCP_ON/DHCP_OFF."}},
+                        {"the type of the setting:",
+                         "IPADDRESS/NETMASK/GATEWAY/DHCP_ON/DHCP_OFF."}},
                   Entry{"value : str or int",
                         {"the value to set; an IP address string can be",
                          "used for IPADDRESS, NETMASK and GATEWAY."}}})

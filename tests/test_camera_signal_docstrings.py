@@ -58,7 +58,7 @@ EXPECTED = [
 
 
 def registered(name):
-    """The registered text: pybind11 shows the signature, an empty line, the text and a line feed."""
+    """The registered text; pybind11 shows the signature, an empty line, it and a line feed."""
     signature, rest = getattr(pyksvlib.Camera, name).__doc__.split("\n", 1)
     assert signature.startswith(name + "(")
     assert rest.startswith("\n") and rest.endswith("\n")

@@ -1,4 +1,4 @@
-"""Camera's signal, exposure, clock, network, quantization and frame-size methods against the rig."""
+"""Camera's signal, exposure, clock, network, quantization and frame-size methods on the rig."""
 
 import calendar
 import contextlib
@@ -46,10 +46,12 @@ def rig(sdk):
     return sdk
 
 
+ADDRESSES = {"nx4 mono": MONO_IP, "nx4 color": COLOR_IP}
+
+
 def create(model):
     factory = CameraFactory()
-    return factory.create(0) if model == "kr5" else factory.create(
-        ip=MONO_IP if model == "nx4 mono" else COLOR_IP)
+    return factory.create(0) if model == "kr5" else factory.create(ip=ADDRESSES[model])
 
 
 @pytest.fixture
@@ -284,7 +286,7 @@ def test_sdk_receives_the_arguments(nx4, sim, call, function, expected):
     counts = Counts(sim, function)
     with contextlib.suppress(KSVException):  # what the rig makes of the values is not the point
         call(nx4)
-    assert counts[function] == 1 or function == "KSV_SetQuantization"
+    assert counts[function] == (64 if function == "KSV_SetQuantization" else 1)
     assert sent(sim, function) == expected
 
 
