@@ -66,7 +66,7 @@ def registered(name):
 
 
 @pytest.mark.parametrize("name, expected", EXPECTED)
-def test_docstring_is_the_specified_text(name, expected):
+def test_docstring_is_the_documented_text(name, expected):
     assert registered(name) == docs.text(expected)
 
 
