@@ -588,7 +588,7 @@ def test_enum_arguments_accept_members_made_from_values(nx4, sim):
 # ---------------------------------------------------------------------------------------------
 # Round trips on each camera of the default rig
 
-NX4_ONLY = {"kr5"}  # the KR5 lacks the PP output, the general ports, the clock and the network
+KR5 = {"kr5"}  # the KR5 lacks the PP output, the general ports, the clock and the network
 
 
 def out_table(seed):
@@ -601,7 +601,7 @@ ROUND_TRIPS = [
      lambda c: c.syncInMode(), (pyksvlib.KSV_SYNC_EXTERNAL, pyksvlib.KSV_SIGNAL_NEGA), set()),
     (lambda c: c.setSyncInMode(pyksvlib.KSV_SYNC_EXTERNAL_PTP),
      lambda c: c.syncInMode(), (pyksvlib.KSV_SYNC_EXTERNAL_PTP, pyksvlib.KSV_SIGNAL_POSI),
-     NX4_ONLY),
+     KR5),
     (lambda c: c.setSyncOutSignal(pyksvlib.KSV_SIGNAL_NEGA), lambda c: c.syncOutSignal(),
      pyksvlib.KSV_SIGNAL_NEGA, set()),
     (lambda c: c.setSyncOutDelay(5000), lambda c: c.syncOutDelay(), 5000, set()),
@@ -618,14 +618,14 @@ ROUND_TRIPS = [
     (lambda c: c.setTrigInDelay(400), lambda c: c.trigInDelay(), 400, set()),
     (lambda c: c.setTrigOutWidth(500), lambda c: c.trigOutWidth(), 500, set()),
     (lambda c: c.setExposeDelay(600), lambda c: c.exposeDelay(), 600, set()),
-    (lambda c: c.setPPOutWidth(700), lambda c: c.ppOutWidth(), 700, NX4_ONLY),
-    (lambda c: c.setPPOutDelay(800), lambda c: c.ppOutDelay(), 800, NX4_ONLY),
+    (lambda c: c.setPPOutWidth(700), lambda c: c.ppOutWidth(), 700, KR5),
+    (lambda c: c.setPPOutDelay(800), lambda c: c.ppOutDelay(), 800, KR5),
     (lambda c: c.setGeneralOutSignal(1, pyksvlib.READY_NEG), lambda c: c.generalOutSignal(1),
-     pyksvlib.READY_NEG, NX4_ONLY),
+     pyksvlib.READY_NEG, KR5),
     (lambda c: c.setGeneralInSignal(0, pyksvlib.SYNC_NEG_IN), lambda c: c.generalInSignal(0),
-     pyksvlib.SYNC_NEG_IN, NX4_ONLY),
+     pyksvlib.SYNC_NEG_IN, KR5),
     (lambda c: c.setNetworkInfo(IPADDRESS, "192.168.10.50"), lambda c: c.ipAddress(),
-     "192.168.10.50", NX4_ONLY),
+     "192.168.10.50", KR5),
     (lambda c: c.setQuantization2(out_table(3)), lambda c: c.quantization2(), out_table(3), set()),
     (lambda c: c.setQuantization(out_table(5)), lambda c: c.quantization(), out_table(5), set()),
 ]
@@ -778,6 +778,17 @@ def test_camera_clock_round_trip(rig, sim, model):
     camera.setEPOCTime(2030, 6, 15, 12, 30, 45)
     expected = calendar.timegm((2030, 6, 15, 12, 30, 45))
     assert expected <= frame_clock(sim, camera) <= expected + CLOCK_SLACK
+
+
+@pytest.mark.parametrize("model", ["nx4 mono", "nx4 color"])
+def test_mask_and_gateway_round_trip_through_discovery(rig, model):
+    camera = create(model)
+    camera.setNetworkInfo(NETMASK, "255.255.0.0")
+    camera.setNetworkInfo(GATEWAY, "192.168.200.1")
+    camera.close()  # an open camera does not answer a discovery
+    (found,) = [info for info in CameraFactory().discovery("192.168.10.1")
+                if info.ipAddress == ADDRESSES[model]]
+    assert (found.subnetmask, found.defaultGateway) == ("255.255.0.0", "192.168.200.1")
 
 
 def test_set_network_info_with_dhcp_keeps_the_address(nx4):
