@@ -1,4 +1,7 @@
 // The camera clock and the network camera's own address and setting.
+#include <algorithm>
+#include <cstddef>
+
 #include "ksvlib.h"
 #include "sdk_camera_call.h"
 
@@ -74,7 +77,14 @@ KSVLIB_API KSVRESULT KSV_GetMacAddress(KSV_HANDLE handle, uint8_t *macAddress) {
                     mac[i] = static_cast<uint8_t>(*forced >> (8 * (5 - i)));
                 }
             }
-            std::copy(mac.begin(), mac.end(), macAddress);
+            // A forced "macAddressBytes" writes only that many leading bytes (0 to 6), as a
+            // device that answers short would.
+            size_t written = mac.size();
+            if (const auto forced =
+                    Control::instance().forcedOutput("KSV_GetMacAddress", "macAddressBytes")) {
+                written = static_cast<size_t>(std::clamp<long long>(*forced, 0, 6));
+            }
+            std::copy(mac.begin(), mac.begin() + static_cast<std::ptrdiff_t>(written), macAddress);
             return KSV_SUCCEEDED;
         });
 }

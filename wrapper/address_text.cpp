@@ -1,60 +1,11 @@
 #include "address_text.h"
 
-#include <cctype>
 #include <cstdio>
-#include <limits>
 
 #include "ksv_exception.h"
+#include "unsigned_scan.h"
 
 namespace {
-
-int digitValue(char c, int base) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (base == 16 && c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (base == 16 && c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Reads one unsigned field at `p` the way scanf's %u (base 10) or %x (base 16) does: leading
-// white space, an optional sign ('-' negates in unsigned 32-bit arithmetic), for base 16 an
-// optional 0x prefix, then at least one digit. Advances `p` past what it read. A field whose
-// digits exceed 32 bits is refused here, where scanf's result would be undefined.
-bool scanField(const char *&p, int base, uint32_t &value) {
-    const char *q = p;
-    while (std::isspace(static_cast<unsigned char>(*q))) {
-        ++q;
-    }
-    bool negative = false;
-    if (*q == '+' || *q == '-') {
-        negative = *q == '-';
-        ++q;
-    }
-    if (base == 16 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && digitValue(q[2], 16) >= 0) {
-        q += 2;
-    }
-    if (digitValue(*q, base) < 0) {
-        return false;
-    }
-    uint64_t number = 0;
-    for (int digit; (digit = digitValue(*q, base)) >= 0; ++q) {
-        number = number * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-        if (number > std::numeric_limits<uint32_t>::max()) {
-            return false;
-        }
-    }
-    value = static_cast<uint32_t>(number);
-    if (negative) {
-        value = 0u - value;
-    }
-    p = q;
-    return true;
-}
 
 // Reads `count` fields separated by `separator`, each separator matched at once; true when all
 // converted. What follows the last field is not looked at.
@@ -69,7 +20,7 @@ bool scanFields(const std::string &text, int base, char separator,
             }
             ++p;
         }
-        if (!scanField(p, base, fields[i])) {
+        if (scanUnsigned32(p, base, fields[i]) != UnsignedScan::converted) {
             return false;
         }
     }

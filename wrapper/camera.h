@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ksvlib.h"
 #include "value_records.h"
@@ -88,6 +91,87 @@ class Camera {
 
     // Signal, exposure, clock, network, quantization and data-size members (Python
     // registrations 35 to 82).
+    // Setters check their arguments before the SDK call; a negative delay, width or
+    // magnification throws WrapperException "<name> must not be negative.". Every SDK failure
+    // throws KSVException named after the SDK function.
+
+    // Synchronisation input and output, LED and capabilities.
+    std::pair<KSV_SYNC_MODE, KSV_SIGNAL> syncInMode();
+    void setSyncInMode(KSV_SYNC_MODE mode, KSV_SIGNAL signal);
+    KSV_SIGNAL syncOutSignal();
+    void setSyncOutSignal(KSV_SIGNAL signal);
+    int32_t syncOutDelay();
+    void setSyncOutDelay(int32_t delay);
+    int32_t syncOutWidth();
+    void setSyncOutWidth(int32_t width);
+    // 0 is x0.5 (KSV_SYNC_OUT_MAGNIFICATION_0_5), other values the factor.
+    int32_t syncOutMagnification();
+    void setSyncOutMagnification(int32_t magnification);
+    KSV_SYNC_OUT_TIMES syncOutTimes();
+    void setSyncOutTimes(KSV_SYNC_OUT_TIMES times);
+    // True only for an SDK mode of exactly 1.
+    bool ledMode();
+    void setLEDMode(bool mode);
+    // True for any non-zero flag.
+    bool isSupported(KSV_CAPABILITY capability);
+
+    // Signal timings in nanoseconds.
+    int32_t syncInDelay();
+    void setSyncInDelay(int32_t delay);
+    int32_t trigInDelay();
+    void setTrigInDelay(int32_t delay);
+    int32_t trigOutWidth();
+    void setTrigOutWidth(int32_t width);
+    int32_t exposeDelay();
+    void setExposeDelay(int32_t delay);
+    int32_t ppOutWidth();
+    void setPPOutWidth(int32_t width);
+    int32_t ppOutDelay();
+    void setPPOutDelay(int32_t delay);
+
+    // General-purpose ports and external synchronisation.
+    KSV_GENERAL_OUT_SIGNAL_TYPE generalOutSignal(int32_t portNo);
+    void setGeneralOutSignal(int32_t portNo, KSV_GENERAL_OUT_SIGNAL_TYPE type);
+    bool supportedGeneralOutSignal(KSV_GENERAL_OUT_SIGNAL_TYPE type);
+    KSV_GENERAL_IN_SIGNAL_TYPE generalInSignal(int32_t portNo);
+    void setGeneralInSignal(int32_t portNo, KSV_GENERAL_IN_SIGNAL_TYPE type);
+    bool supportedGeneralInSignal(KSV_GENERAL_IN_SIGNAL_TYPE type);
+    // (status, frequency in Hz).
+    std::pair<int32_t, int32_t> externalSyncStatus();
+
+    // Exposure and non-exposure time in nanoseconds: (exposure, non-exposure).
+    std::pair<int32_t, int32_t> exposeTime();
+    std::pair<int32_t, int32_t> minExposeTime();
+    // Checks expOff, then expOn.
+    void setExposeTime(int32_t expOn, int32_t expOff);
+
+    // The camera clock. setEPOCTime checks second, minute, hour, day, month, year in this order.
+    void setEPOCTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                     int32_t second);
+    void setTimeOfDay(uint64_t epochSeconds);
+
+    // The camera's own network setting, as text.
+    std::string macAddress();
+    std::string ipAddress();
+    // IPADDRESS, NETMASK and GATEWAY take a dotted address (WrapperException "invalid IP address
+    // format: <value>" otherwise; "0.0.0.0" written out in full is the zero address); DHCP_ON and
+    // DHCP_OFF take a decimal number read as a 32-bit strtoul reads it (empty: 0), throwing
+    // std::invalid_argument "invalid stoul argument" or std::out_of_range "stoul argument out of
+    // range".
+    void setNetworkInfo(KSV_NETWORK_INFO_TYPE type, const std::string &value);
+
+    // The quantization table. Entries given are clamped to 0..65535 and a table must have 64 of
+    // them (WrapperException "quantization table size must be 64"). The getters leave
+    // quantizationCache alone; setQuantization2 writes it after success, setQuantization entry by
+    // entry after each successful call, so a failure at index k leaves 0..k-1 updated.
+    std::vector<uint16_t> quantization2();
+    void setQuantization2(const std::vector<int32_t> &table);
+    std::vector<uint16_t> quantization();
+    void setQuantization(const std::vector<int32_t> &table);
+
+    // Bytes of one compressed frame at the current and at the largest resolution.
+    uint32_t xferDataSize();
+    uint32_t maxXferDataSize();
 
 
     XferCallback xferCallback;

@@ -1,7 +1,10 @@
 // Test-only factory functions for records that pyksvlib registers; the returned objects are
-// pyksvlib's own classes.
+// pyksvlib's own classes. Also reads a camera's copy of its quantization table, which pyksvlib
+// shows only through the decoders it makes.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include "camera.h"
 #include "value_records.h"
 
 PYBIND11_MODULE(ksvtest, m) {
@@ -17,4 +20,5 @@ PYBIND11_MODULE(ksvtest, m) {
     m.def("deviceInfo", [](int32_t deviceNo, int32_t deviceType, std::string ipAddress) {
         return DeviceInfo{deviceNo, static_cast<KSV_DEVICE_TYPE>(deviceType), ipAddress};
     });
+    m.def("quantizationCache", [](const Camera &camera) { return camera.quantizationCache; });
 }
