@@ -78,8 +78,7 @@ std::string setResolutionRecordDoc() {
     return Docstring()
         .summary("Set resolution to the device.")
         .paragraph({"This overload of setResolution takes a", "resolution object."})
-        .section("Parameters",
-                 {Entry{"resolution : Resolution obj", {"the resolution to set."}}})
+        .section("Parameters", {Entry{"resolution : Resolution obj", {"the resolution to set."}}})
         .str();
 }
 
@@ -95,8 +94,7 @@ std::string resolutionLimitDoc() {
     return Docstring()
         .summary("Get resolution limit info of the device.")
         .paragraph({"The limits come as a ResolutionLimit object."})
-        .section("Returns",
-                 {Entry{"ResolutionLimit obj", {"the limit info of the resolution."}}})
+        .section("Returns", {Entry{"ResolutionLimit obj", {"the limit info of the resolution."}}})
         .str();
 }
 
@@ -188,8 +186,8 @@ std::string setRingBufferCountDoc() {
 std::string xferTimeoutDoc() {
     return Docstring()
         .summary("Get transfer timeout duration.")
-        .paragraph({"The timeouts in ms of single transfer and of",
-                    "continuous transfer, as a tuple."})
+        .paragraph(
+            {"The timeouts in ms of single transfer and of", "continuous transfer, as a tuple."})
         .section("Returns", {Entry{"(int, int)", {"(single, continuous) timeout in ms."}}})
         .str();
 }
@@ -238,8 +236,7 @@ std::string modelCodeDoc() {
         .summary("Get the model code of the device.")
         .paragraph({"The device type reported by KSVLIB. It identifies",
                     "the model in more detail than KSV_DEVICE_TYPE and",
-                    "uses other values, so it cannot be compared with",
-                    "DeviceInfo.deviceType."})
+                    "uses other values, so it cannot be compared with", "DeviceInfo.deviceType."})
         .section("Returns", {Entry{"int", {"the model code."}}})
         .str();
 }

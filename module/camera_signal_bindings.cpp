@@ -57,15 +57,13 @@ void defineCameraSignalMethods(CameraClass &camera) {
              docs::supportedGeneralOutSignal().c_str())
         .def("generalInSignal", &Camera::generalInSignal, py::arg("portNo"),
              docs::generalInSignal().c_str())
-        .def("setGeneralInSignal", &Camera::setGeneralInSignal, py::arg("portNo"),
-             py::arg("type"), docs::setGeneralInSignal().c_str())
+        .def("setGeneralInSignal", &Camera::setGeneralInSignal, py::arg("portNo"), py::arg("type"),
+             docs::setGeneralInSignal().c_str())
         .def("supportedGeneralInSignal", &Camera::supportedGeneralInSignal, py::arg("type"),
              docs::supportedGeneralInSignal().c_str())
-        .def("externalSyncStatus", &Camera::externalSyncStatus,
-             docs::externalSyncStatus().c_str())
-        .def("setEPOCTime", &Camera::setEPOCTime, py::arg("year"), py::arg("month"),
-             py::arg("day"), py::arg("hour"), py::arg("minute"), py::arg("second"),
-             docs::setEPOCTime().c_str())
+        .def("externalSyncStatus", &Camera::externalSyncStatus, docs::externalSyncStatus().c_str())
+        .def("setEPOCTime", &Camera::setEPOCTime, py::arg("year"), py::arg("month"), py::arg("day"),
+             py::arg("hour"), py::arg("minute"), py::arg("second"), docs::setEPOCTime().c_str())
         .def("setTimeOfDay", &Camera::setTimeOfDay, py::arg("epochSeconds"),
              docs::setTimeOfDay().c_str())
         .def("macAddress", &Camera::macAddress, docs::macAddress().c_str())

@@ -41,8 +41,7 @@ std::string syncInMode() {
         .paragraph({"Gets the input mode (Internal/External) and the",
                     "polarity of the synchronization signal. The",
                     "polarity is valid only when external",
-                    "synchronization is set; in any other mode",
-                    "KSV_SIGNAL_POSI is returned."})
+                    "synchronization is set; in any other mode", "KSV_SIGNAL_POSI is returned."})
         .section("Returns",
                  {Entry{"(KSV_SYNC_MODE, KSV_SIGNAL)", {"(sync input mode, signal polarity)."}}})
         .str();
@@ -55,10 +54,9 @@ std::string setSyncInMode() {
                     "magnification rate to x1.", "Set the exposure time and framerate before",
                     "synchronizing to an external device."})
         .section("Parameters",
-                 {Entry{"mode : KSV_SYNC_MODE(enum)", {"the sync input mode (Internal/External)",
-                                                       "to set."}},
-                  Entry{"signal : KSV_SIGNAL(enum)",
-                        {"the polarity (positive/negative) to set."}}})
+                 {Entry{"mode : KSV_SYNC_MODE(enum)",
+                        {"the sync input mode (Internal/External)", "to set."}},
+                  Entry{"signal : KSV_SIGNAL(enum)", {"the polarity (positive/negative) to set."}}})
         .str();
 }
 
@@ -74,8 +72,8 @@ std::string setSyncOutSignal() {
     return Docstring()
         .summary("Set polarity of synchronization signal output.")
         .paragraph({restartLine})
-        .section("Parameters", {Entry{"signal : KSV_SIGNAL(enum)",
-                                      {"the polarity (positive/negative) to set."}}})
+        .section("Parameters",
+                 {Entry{"signal : KSV_SIGNAL(enum)", {"the polarity (positive/negative) to set."}}})
         .str();
 }
 
@@ -162,8 +160,8 @@ std::string minExposeTime() {
     return Docstring()
         .summary("Get minimum exposure/non-exposure time.")
         .paragraph({roundedUpLine, errorLine})
-        .section("Returns", {Entry{"(int, int)",
-                                   {"(minimum exposure, minimum non-exposure) time", "in ns."}}})
+        .section("Returns",
+                 {Entry{"(int, int)", {"(minimum exposure, minimum non-exposure) time", "in ns."}}})
         .str();
 }
 
@@ -255,8 +253,8 @@ std::string setPPOutDelay() {
 std::string generalOutSignal() {
     return nx4("Get general output signal of the port.(NX-4)")
         .section("Parameters", {portNoParameter})
-        .section("Returns", {Entry{"KSV_GENERAL_OUT_SIGNAL_TYPE(enum)",
-                                   {"the signal type of the port."}}})
+        .section("Returns",
+                 {Entry{"KSV_GENERAL_OUT_SIGNAL_TYPE(enum)", {"the signal type of the port."}}})
         .str();
 }
 
@@ -269,8 +267,8 @@ std::string setGeneralOutSignal() {
 
 std::string supportedGeneralOutSignal() {
     return nx4("Check if the output signal is supported.(NX-4)")
-        .section("Parameters", {Entry{"type : KSV_GENERAL_OUT_SIGNAL_TYPE(enum)",
-                                      {"the signal type to check."}}})
+        .section("Parameters",
+                 {Entry{"type : KSV_GENERAL_OUT_SIGNAL_TYPE(enum)", {"the signal type to check."}}})
         .section("Returns", {supportedResult})
         .str();
 }
@@ -278,8 +276,8 @@ std::string supportedGeneralOutSignal() {
 std::string generalInSignal() {
     return nx4("Get general input signal of the port.(NX-4)")
         .section("Parameters", {portNoParameter})
-        .section("Returns", {Entry{"KSV_GENERAL_IN_SIGNAL_TYPE(enum)",
-                                   {"the signal type of the port."}}})
+        .section("Returns",
+                 {Entry{"KSV_GENERAL_IN_SIGNAL_TYPE(enum)", {"the signal type of the port."}}})
         .str();
 }
 
@@ -292,8 +290,8 @@ std::string setGeneralInSignal() {
 
 std::string supportedGeneralInSignal() {
     return nx4("Check if the input signal is supported.(NX-4)")
-        .section("Parameters", {Entry{"type : KSV_GENERAL_IN_SIGNAL_TYPE(enum)",
-                                      {"the signal type to check."}}})
+        .section("Parameters",
+                 {Entry{"type : KSV_GENERAL_IN_SIGNAL_TYPE(enum)", {"the signal type to check."}}})
         .section("Returns", {supportedResult})
         .str();
 }
@@ -308,9 +306,9 @@ std::string externalSyncStatus() {
 
 std::string setEPOCTime() {
     return nx4("Set camera clock by date and time.(NX-4)")
-        .section("Parameters", {Entry{"year : int", {}}, Entry{"month : int", {}},
-                                Entry{"day : int", {}}, Entry{"hour : int", {}},
-                                Entry{"minute : int", {}}, Entry{"second : int", {}}})
+        .section("Parameters",
+                 {Entry{"year : int", {}}, Entry{"month : int", {}}, Entry{"day : int", {}},
+                  Entry{"hour : int", {}}, Entry{"minute : int", {}}, Entry{"second : int", {}}})
         .str();
 }
 
@@ -331,13 +329,13 @@ std::string ipAddress() {
 
 std::string setNetworkInfo() {
     return nx4("Set network information to the device.(NX-4)")
-        .section("Parameters",
-                 {Entry{"type : KSV_NETWORK_INFO_TYPE(enum)",
-                        {"the type of the setting:",
-                         "IPADDRESS/NETMASK/GATEWAY/DHCP_ON/DHCP_OFF."}},
-                  Entry{"value : str or int",
-                        {"the value to set; an IP address string can be",
-                         "used for IPADDRESS, NETMASK and GATEWAY."}}})
+        .section(
+            "Parameters",
+            {Entry{"type : KSV_NETWORK_INFO_TYPE(enum)",
+                   {"the type of the setting:", "IPADDRESS/NETMASK/GATEWAY/DHCP_ON/DHCP_OFF."}},
+             Entry{"value : str or int",
+                   {"the value to set; an IP address string can be",
+                    "used for IPADDRESS, NETMASK and GATEWAY."}}})
         .str();
 }
 
@@ -385,9 +383,10 @@ std::string maxXferDataSize() {
         .summary("Get transfer data size of max resolution.")
         .paragraph({"Allocate a buffer of this size to hold a frame of",
                     "any resolution the camera supports."})
-        .section("Returns", {Entry{"int",
-                                   {"the size in bytes of one compressed frame at",
-                                    "the maximum resolution."}}})
+        .section(
+            "Returns",
+            {Entry{"int",
+                   {"the size in bytes of one compressed frame at", "the maximum resolution."}}})
         .str();
 }
 

@@ -173,7 +173,6 @@ class Camera {
     uint32_t xferDataSize();
     uint32_t maxXferDataSize();
 
-
     XferCallback xferCallback;
     // Written by the caller's thread, read once per frame by the SDK's transfer thread.
     std::atomic<bool> xferring{false};

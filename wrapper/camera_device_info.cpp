@@ -1,7 +1,7 @@
 // Camera members for the device itself: reset, sequence number, fan, temperature and identity.
 #include "camera.h"
 #include "ksv_exception.h"
-#include "sdk_output.h"
+#include "sdk_value.h"
 
 void Camera::resetDevice() {
     // Only a USB camera has a device number to reset by; the handle plays no part.
@@ -16,7 +16,7 @@ void Camera::resetSequenceNo() {
 }
 
 bool Camera::fanState() {
-    return readOutput<KSV_MODE>("KSV_GetFanState", handle, KSV_GetFanState) != KSV_OFF;
+    return sdkValue("KSV_GetFanState", KSV_GetFanState, handle) != KSV_OFF;
 }
 
 void Camera::setFanState(bool state) {
@@ -24,21 +24,21 @@ void Camera::setFanState(bool state) {
 }
 
 int32_t Camera::sensorTemperature() {
-    return readOutput<int32_t>("KSV_GetSensorTemperature", handle, KSV_GetSensorTemperature);
+    return sdkValue("KSV_GetSensorTemperature", KSV_GetSensorTemperature, handle);
 }
 
 int32_t Camera::deviceName() {
-    return readOutput<int32_t>("KSV_GetDeviceName", handle, KSV_GetDeviceName);
+    return sdkValue("KSV_GetDeviceName", KSV_GetDeviceName, handle);
 }
 
 int32_t Camera::modelCode() {
-    return readOutput<int32_t>("KSV_GetDeviceType", handle, KSV_GetDeviceType);
+    return sdkValue("KSV_GetDeviceType", KSV_GetDeviceType, handle);
 }
 
 int32_t Camera::deviceVersion() {
-    return readOutput<int32_t>("KSV_GetDeviceVersion", handle, KSV_GetDeviceVersion);
+    return sdkValue("KSV_GetDeviceVersion", KSV_GetDeviceVersion, handle);
 }
 
 uint64_t Camera::serialNo() {
-    return readOutput<uint64_t>("KSV_GetSerialNo", handle, KSV_GetSerialNo);
+    return sdkValue("KSV_GetSerialNo", KSV_GetSerialNo, handle);
 }

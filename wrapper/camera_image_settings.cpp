@@ -2,10 +2,10 @@
 // buffer and time-outs.
 #include "camera.h"
 #include "ksv_exception.h"
-#include "sdk_output.h"
+#include "sdk_value.h"
 
 Resolution Camera::resolution() {
-    const auto size = readOutputPair<int32_t>("KSV_GetResolution", handle, KSV_GetResolution);
+    const auto size = sdkPair("KSV_GetResolution", KSV_GetResolution, handle);
     return Resolution(size.first, size.second);
 }
 
@@ -22,13 +22,12 @@ void Camera::setResolution(int32_t width, int32_t height) {
 }
 
 Resolution Camera::resolutionMax() {
-    const auto size = readOutputPair<int32_t>("KSV_GetMaxResolution", handle, KSV_GetMaxResolution);
+    const auto size = sdkPair("KSV_GetMaxResolution", KSV_GetMaxResolution, handle);
     return Resolution(size.first, size.second);
 }
 
 ResolutionLimit Camera::resolutionLimit() {
-    const auto limit =
-        readOutput<KSV_RESOLUTION_LIMIT>("KSV_GetResolutionLimit", handle, KSV_GetResolutionLimit);
+    const auto limit = sdkValue("KSV_GetResolutionLimit", KSV_GetResolutionLimit, handle);
     ResolutionLimit result;
     result.limitW = Limit{limit.widthMin, limit.widthMax, limit.widthStep};
     result.limitH = Limit{limit.heightMin, limit.heightMax, limit.heightStep};
@@ -36,8 +35,7 @@ ResolutionLimit Camera::resolutionLimit() {
 }
 
 FramerateLimit Camera::framerateLimit() {
-    const auto limit =
-        readOutput<KSV_FRAMERATE_LIMIT>("KSV_GetFramerateLimit", handle, KSV_GetFramerateLimit);
+    const auto limit = sdkValue("KSV_GetFramerateLimit", KSV_GetFramerateLimit, handle);
     FramerateLimit result;
     result.limitMin = limit.framerateMin;
     result.limitMax = limit.framerateMax;
@@ -49,7 +47,7 @@ int32_t Camera::framerate() {
 }
 
 int32_t Camera::framerateMax() {
-    return readOutput<int32_t>("KSV_GetMaxFramerate", handle, KSV_GetMaxFramerate);
+    return sdkValue("KSV_GetMaxFramerate", KSV_GetMaxFramerate, handle);
 }
 
 int32_t Camera::shutter() {
@@ -57,7 +55,7 @@ int32_t Camera::shutter() {
 }
 
 std::pair<int32_t, int32_t> Camera::framerateShutter() {
-    return readOutputPair<int32_t>("KSV_GetFramerateShutter", handle, KSV_GetFramerateShutter);
+    return sdkPair("KSV_GetFramerateShutter", KSV_GetFramerateShutter, handle);
 }
 
 void Camera::setFramerate(int32_t framerate) {
@@ -78,11 +76,11 @@ void Camera::setFramerateShutter(int32_t framerate, int32_t shutter) {
 }
 
 KSV_COLOR_TYPE Camera::colortype() {
-    return readOutput<KSV_COLOR_TYPE>("KSV_GetColorType", handle, KSV_GetColorType);
+    return sdkValue("KSV_GetColorType", KSV_GetColorType, handle);
 }
 
 int32_t Camera::ringBufferCount() {
-    return readOutput<int32_t>("KSV_GetRingBufferCount", handle, KSV_GetRingBufferCount);
+    return sdkValue("KSV_GetRingBufferCount", KSV_GetRingBufferCount, handle);
 }
 
 void Camera::setRingBufferCount(int32_t count) {
@@ -90,7 +88,7 @@ void Camera::setRingBufferCount(int32_t count) {
 }
 
 std::pair<int32_t, int32_t> Camera::xferTimeout() {
-    return readOutputPair<int32_t>("KSV_GetXferTimeOut", handle, KSV_GetXferTimeOut);
+    return sdkPair("KSV_GetXferTimeOut", KSV_GetXferTimeOut, handle);
 }
 
 void Camera::setXferTimeout(int32_t single, int32_t continuous) {
