@@ -11,7 +11,9 @@ import pytest
 
 from build_helpers import cmake_build
 
-TRIALS = 50
+# Trials a size. A close that looks at the stop request too early lets a callback start after it
+# in nearly every trial at either size.
+TRIALS = {(1280, 1024): 30, (256, 128): 60}
 
 
 class StampLog(ctypes.Structure):
@@ -54,7 +56,8 @@ def wait_until(condition, timeout=30.0):
 def test_no_callback_starts_once_close_has_returned(sdk, stamps, width, height):
     close = address_of(sdk.lib.KSV_CloseDevice)
     late = []
-    for trial in range(TRIALS):
+    trials = TRIALS[width, height]
+    for trial in range(trials):
         log = StampLog()
         handle = sdk.open_usb(0)
         try:
@@ -73,7 +76,7 @@ def test_no_callback_starts_once_close_has_returned(sdk, stamps, width, height):
         if log.lastStartNs > returned.value:
             late.append((trial, log.lastStartNs - returned.value))
     assert late == [], (
-        f"{len(late)} of {TRIALS} trials had a callback start after the close returned; "
+        f"{len(late)} of {trials} trials had a callback start after the close returned; "
         f"(trial, ns late): {late[:5]}"
     )
 
