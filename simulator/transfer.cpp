@@ -155,13 +155,9 @@ void Transfer::run() {
             if (!ring.empty()) {
                 const TakenFrame frame = std::move(ring.front());
                 ring.pop_front();
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    if (stopRequested) {
-                        return;  // asked to stop while the frame was taken
-                    }
+                if (!deliver(frame)) {
+                    return;
                 }
-                deliver(frame);
             }
         }
     } catch (abi::__forced_unwind &) {
@@ -208,15 +204,24 @@ bool Transfer::takeArrivals() {
     });
 }
 
-void Transfer::deliver(const TakenFrame &frame) {
+bool Transfer::deliver(const TakenFrame &frame) {
     frameBuffer.resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
     KSV_XFER_DATA info{};
     info.data = frameBuffer.data();
     if (writeFrame(frame, &info, static_cast<uint32_t>(frameBuffer.size())) != KSV_SUCCEEDED) {
         ++dropped;
-        return;
+        return true;
+    }
+    // The last look at the stop request comes after the rendering, right before the call: a stop
+    // requested at any earlier moment (a close that has returned) keeps the callback from starting.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopRequested) {
+            return false;
+        }
     }
     callback(&info, context);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

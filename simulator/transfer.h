@@ -74,7 +74,9 @@ class Transfer {
     // Moves the frames that the camera took since the last look into the ring, dropping what
     // does not fit; false when the camera is gone.
     bool takeArrivals();
-    void deliver(const TakenFrame &frame);
+    // Renders the frame and hands it to the callback unless a stop was requested; false when
+    // one was.
+    bool deliver(const TakenFrame &frame);
 
     const KSV_HANDLE handle;
     const size_t ringCapacity;

@@ -19,6 +19,8 @@ from codec_cases import (
     tiles,
 )
 from ksvsim import KR5, NX4_COLOR, NX4_MONO, SdkError, address
+from ksvsim_records import XferData
+from seven_segment import CounterReader
 
 ILLEGAL_ARG = 5
 INVALID_HEADER = 19
@@ -129,12 +131,45 @@ def test_colour_frames_reproduce_every_channel_of_the_scene(sim, quality):
         assert psnr(decoded[..., channel], scene[..., channel]) >= 30
 
 
-def test_the_scene_moves_and_shows_its_frame_number(sim):
-    first, second = (sim.render_scene(320, 240, False, n) for n in (10, 11))
-    changed = first != second
-    assert changed.any()
-    digits = changed[:40, :120].any()  # the counter in the top left corner
-    assert digits
+COUNTER_NUMBERS = [0, 7, 31, 12345, 40961, 65535, 67890]
+
+
+@pytest.mark.parametrize(
+    "width, height, color", [(320, 240, False), (1280, 1024, False), (1246, 1008, True)]
+)
+def test_the_scene_moves_and_shows_its_frame_number(sim, width, height, color):
+    first, second = (sim.render_scene(width, height, color, n) for n in (10, 11))
+    assert (first != second)[height // 4 :].any()  # not only in the counter's corner
+    reader = CounterReader(sim.render_scene(width, height, color, 88888))
+    assert len(reader.cells) == 5
+    shown = [reader.read(sim.render_scene(width, height, color, n)) for n in COUNTER_NUMBERS]
+    assert shown == COUNTER_NUMBERS
+
+
+CAMERAS_AT = (
+    "adapter 192.168.10.1 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
+    "kr5 0 sequence 40961\n"
+    "nx4 color 192.168.10.11 02:00:00:00:0A:11 sequence 27386\n"
+)
+
+
+@pytest.mark.parametrize("color", [False, True], ids=["kr5", "nx4-colour"])
+def test_a_camera_frame_shows_its_own_sequence_number(sim, color):
+    assert sim.load_rig(CAMERAS_AT) == 0, sim.last_error()
+    handle = sim.open_network("192.168.10.11") if color else sim.open_usb(0)
+    width, height = 320, 240
+    assert sim.set("KSV_SetResolution", handle, width, height) == 0
+    size = ctypes.c_uint32()
+    assert sim.sdk("KSV_GetXferDataSize", ctypes.c_void_p(handle), ctypes.byref(size)) == 0
+    table = (ctypes.c_uint16 * 64)()
+    assert sim.sdk("KSV_GetQuantization2", ctypes.c_void_p(handle), table) == 0
+    reader = CounterReader(sim.render_scene(width, height, color, 88888))
+    frame = np.zeros(size.value, np.uint8)
+    record = XferData(frame.ctypes.data, 0, 0, 0, 0)
+    for _ in range(2):  # two frames, two numbers
+        assert sim.sdk("KSV_GetSingleXferData", ctypes.c_void_p(handle), ctypes.byref(record)) == 0
+        picture = sim.decode(frame, 0, 0, width, height, np.array(table), color=color)
+        assert reader.read(picture) == record.sequenceNo
 
 
 def make_scene_frame(sim, color):

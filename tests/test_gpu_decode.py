@@ -14,6 +14,8 @@ NOT_SUPPORTED = 26
 GPU_DECODE_PROCESS = 27
 GPU_UNINITIALIZE = 32
 ILLEGAL_ARG = 5
+ILLEGAL_RESOLUTION = 6
+GPU_ERROR_FRAME_TOO_LARGE = 9  # the GPU's last error after a frame larger than the set-up
 WIDTH, HEIGHT = 200, 120
 
 
@@ -66,7 +68,7 @@ def test_set_up_and_tear_down(sim):
 
 @pytest.mark.parametrize("width, height", [(0, 10), (10, -1), (70000, 10)])
 def test_set_up_refuses_sizes_that_are_no_frame(sim, width, height):
-    assert set_up(sim, width, height) != 0
+    assert set_up(sim, width, height) == ILLEGAL_RESOLUTION
     assert is_set_up(sim) == (0, 0)
 
 
@@ -100,12 +102,15 @@ def test_colour_is_converted_on_the_host_only(sim):
     assert np.array_equal(host, sim.decode(frame, 0, 0, WIDTH, HEIGHT, LUMINANCE_TABLE, color=True))
 
 
-def test_a_frame_larger_than_the_set_up_fails_with_a_gpu_error(sim, mono):
+@pytest.mark.parametrize("width, height", [(WIDTH - 1, HEIGHT), (WIDTH, HEIGHT - 1)])
+def test_a_frame_larger_than_the_set_up_fails_with_a_gpu_error(sim, mono, width, height):
     frame, _ = mono
-    set_up(sim, WIDTH - 8, HEIGHT)
+    set_up(sim, width, height)
     host = np.zeros((HEIGHT, WIDTH), np.uint8)
     assert decode_gpu(sim, frame, 1, host.ctypes.data, WIDTH)[0] == GPU_DECODE_PROCESS
-    assert last_error(sim) != 0
+    assert last_error(sim) == GPU_ERROR_FRAME_TOO_LARGE
+    set_up(sim)  # a set-up that succeeds clears the error
+    assert last_error(sim) == 0
     sim.set_output("KSV_GetGPULastError", "error", 700)
     assert last_error(sim) == 700
 
@@ -130,8 +135,8 @@ def test_a_pitch_shorter_than_a_row_is_refused(sim, mono):
 def test_reset_tears_the_set_up_down_and_clears_the_error(sim, mono):
     frame, _ = mono
     set_up(sim, 8, 8)
-    decode_gpu(sim, frame, 0, None, WIDTH)
-    assert last_error(sim) != 0
+    assert decode_gpu(sim, frame, 0, None, WIDTH)[0] == GPU_DECODE_PROCESS
+    assert last_error(sim) == GPU_ERROR_FRAME_TOO_LARGE
     sim.reset()
     assert is_set_up(sim) == (0, 0)
     assert last_error(sim) == 0

@@ -31,6 +31,18 @@ MacAddress scanfMac(const std::string &text) {
     return mac;
 }
 
+const std::string nothingThrown = "(nothing thrown)";
+
+// The message of the WrapperException that parseIPAddress throws, or nothingThrown.
+std::string parseFailure(const char *text, const char *name) {
+    try {
+        parseIPAddress(text, name);
+    } catch (const WrapperException &e) {
+        return e.what();
+    }
+    return nothingThrown;
+}
+
 const std::vector<std::string> ipTexts = {
     "192.168.0.10",      " 192.168.0.10",    "192. 168.0.10",
     "+192.168.0.10",     "192.168.0.10xyz",  "192.168.0.10 ",
@@ -88,19 +100,11 @@ TEST(ip_fields_beyond_32_bits_are_refused) {
 TEST(parse_ip_address_names_the_argument_and_quotes_the_text) {
     CHECK_EQ(parseIPAddress("192.168.0.10", "ip"), ip192_168_0_10);
     for (const char *text : {"300.1.1.1", "0.0.0.0", " x "}) {
-        try {
-            parseIPAddress(text, "adapterIP");
-            CHECK(false);
-        } catch (const WrapperException &e) {
-            CHECK_EQ(std::string(e.what()),
-                     "adapterIP is not a valid IP address: \"" + std::string(text) + "\"");
-        }
+        CHECK_EQ(parseFailure(text, "adapterIP"),
+                 "adapterIP is not a valid IP address: \"" + std::string(text) + "\"");
     }
-    try {
-        parseIPAddress("300.1.1.1", "adapterIP");
-    } catch (const WrapperException &e) {
-        CHECK_EQ(std::string(e.what()).size(), 48u);
-    }
+    CHECK_EQ(parseFailure("300.1.1.1", "adapterIP").size(), 48u);
+    CHECK_EQ(parseFailure("192.168.0.10", "ip"), nothingThrown);
 }
 
 TEST(mac_to_string_is_upper_case_hex_pairs) {
