@@ -54,7 +54,7 @@ void closing_frame(const KSV_XFER_DATA * /*info*/, void *context) {
 
 // Calls `closeDevice(handle)` and stamps the moment it returned in *returnedNs.
 KSVRESULT close_stamped(KSVRESULT (*closeDevice)(KSV_HANDLE), KSV_HANDLE handle,
-                       int64_t *returnedNs) {
+                        int64_t *returnedNs) {
     const KSVRESULT result = closeDevice(handle);
     *returnedNs = monotonicNs();
     return result;
