@@ -1,6 +1,9 @@
 """When the module keeps the interpreter lock and when it lets go of it."""
 
 import contextlib
+import ctypes
+import functools
+import operator
 import os
 import subprocess
 import sys
@@ -27,10 +30,7 @@ discovery-timeout 300
 
 @contextlib.contextmanager
 def other_thread_steps():
-    """A second Python thread that counts its steps; it takes a step only when it holds the lock.
-
-    The switch interval is made so long that the interpreter never takes the lock away from the
-    main thread: the count moves only while the main thread has let go of the lock itself."""
+    """A second Python thread that counts its steps; it takes a step only when it holds the lock."""
     interval = sys.getswitchinterval()
     steps, stop = [0], threading.Event()
 
@@ -40,7 +40,7 @@ def other_thread_steps():
             time.sleep(0)  # lets go of the lock and asks for it again
 
     thread = threading.Thread(target=step, daemon=True)
-    sys.setswitchinterval(1000.0)
+    sys.setswitchinterval(0.005)
     thread.start()
     try:
         while steps[0] == 0:
@@ -52,40 +52,53 @@ def other_thread_steps():
         sys.setswitchinterval(interval)
 
 
-def _target():
-    target = pyksvlib.NetworkInfo()
-    target.ipAddress, target.subnetmask = "192.168.10.50", "255.255.255.0"
-    target.macAddress = "02:00:00:00:0A:10"
-    return target
+def one_after_another(calls):
+    """Makes the calls from C, with no Python instruction in between, and returns their results.
+
+    The interpreter hands the lock to another thread only between Python instructions, or where a
+    call lets go of it; between the calls here, only the calls themselves can let it go."""
+    return list(map(operator.methodcaller("__call__"), calls))
 
 
-# Factory calls and the SDK function each makes; the first four wait for the discovery time-out.
+# Keeps the lock for 100 ms, far longer than the switch interval: the waiting thread then asks
+# for the lock, and the next call that lets go of it hands it over at once.
+HOLD_THE_LOCK = functools.partial(ctypes.PyDLL(None).usleep, 100_000)
+
+
+# Factory methods with their arguments, the SDK function each calls, and how often the test calls
+# it. The first four wait for the discovery time-out.
 FACTORY_CALLS = {
-    "discovery": ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP)),
-    "detect2": ("KSV_DetectDevice2", lambda f: f.detect2()),
-    "detect2 network": ("KSV_DetectDevice2", lambda f: f.detect2(pyksvlib.KSV_DETECT_TARGET_NX4)),
-    "create network": ("KSV_DetectDevice2",
-                       lambda f: f.create(deviceType=pyksvlib.KSV_DEVICE_NX4, openAuto=False)),
-    "detect": ("KSV_DetectDevice", lambda f: f.detect()),
-    "adapters": ("KSV_GetAdaptersInfoList", lambda f: f.adapters()),
-    "forceSetNetworkSetting": ("KSV_ForceSetNetworkSetting",
-                               lambda f: f.forceSetNetworkSetting(ADAPTER_IP, _target(), True)),
+    "discovery": ("discovery", (ADAPTER_IP,), {}, "KSV_DiscoveryDevice", 1),
+    "detect2": ("detect2", (), {}, "KSV_DetectDevice2", 1),
+    "detect2 network": ("detect2", (pyksvlib.KSV_DETECT_TARGET_NX4,), {}, "KSV_DetectDevice2", 1),
+    "create network": ("create", (),
+                       {"deviceType": pyksvlib.KSV_DEVICE_NX4, "openAuto": False},
+                       "KSV_DetectDevice2", 1),
+    "detect": ("detect", (), {}, "KSV_DetectDevice", 3),
+    "adapters": ("adapters", (), {}, "KSV_GetAdaptersInfoList", 3),
+    "forceSetNetworkSetting": ("forceSetNetworkSetting", (ADAPTER_IP, "target", True), {},
+                               "KSV_ForceSetNetworkSetting", 3),
 }
 
 
 @pytest.mark.parametrize("name", FACTORY_CALLS)
 def test_factory_calls_keep_the_lock_while_they_wait(sdk, name):
-    function, call = FACTORY_CALLS[name]
+    method, args, kwargs, function, times = FACTORY_CALLS[name]
     factory = pyksvlib.CameraFactory()
     assert sdk.load_rig(WAITING_RIG) == 0, sdk.last_error()
+    target = pyksvlib.NetworkInfo()
+    target.ipAddress, target.subnetmask = "192.168.10.50", "255.255.255.0"
+    target.macAddress = "02:00:00:00:0A:10"
+    args = tuple(target if a == "target" else a for a in args)
+    call = functools.partial(getattr(factory, method), *args, **kwargs)
     with other_thread_steps() as steps:
-        before = steps[0]
-        call(factory)
-        after = steps[0]
-        # The other thread is still stepping: it was held up by the lock alone.
+        read = functools.partial(operator.getitem, steps, 0)
+        results = one_after_another([HOLD_THE_LOCK, read] + [call] * times + [read])
+        before, after = results[1], results[-1]
+        # The other thread still steps: only the lock held it up.
         while steps[0] == after:
             time.sleep(0.001)
-    assert sdk.call_count(function) == 1
+    assert sdk.call_count(function) == times
     assert after == before
 
 
@@ -100,25 +113,24 @@ def test_close_lets_a_frame_handler_that_needs_the_lock_finish():
         sim = Simulator()
         camera = pyksvlib.CameraFactory().create()
         handle = int(sim.last_call("KSV_GetQuantization2").split()[0].split("=")[1])
-        frames, in_handler = [], threading.Event()
+        in_handler = threading.Event()
 
         @ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
         def handler(info, context):
-            frames.append(1)
             in_handler.set()
             while sim.call_count("KSV_EndXferData") == 0:
                 time.sleep(0.001)
 
         assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(handle), handler, None) == 0
-        in_handler.wait()
+        assert in_handler.wait(60), "no frame came"
         camera.close()
-        print(len(frames) > 0, sim.call_count("KSV_EndXferData"), sim.call_count("KSV_CloseDevice"))
+        print(sim.call_count("KSV_EndXferData"), sim.call_count("KSV_CloseDevice"))
         print(sim.get("KSV_IsXferring", handle, ctypes.c_uint32))
         """
     try:
-        result = run_python(code, path_first=TESTS, timeout=60)
+        result = run_python(code, path_first=TESTS)
     except subprocess.TimeoutExpired:
         pytest.fail("close and the frame handler waited for each other (deadlock)")
     assert result.returncode == 0, result.stderr
     # The transfer stopped and the device closed: its handle is no longer open (10).
-    assert result.stdout == "True 1 1\n(10, [0])\n"
+    assert result.stdout == "1 1\n(10, [0])\n"
