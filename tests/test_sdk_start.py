@@ -98,6 +98,7 @@ def test_components_are_loaded_from_the_module_folder_only(module_copy):
         print(sorted(n for n in {COMPONENTS!r} if n in maps))
         """,
         path_first=folder,
+        env={"LD_LIBRARY_PATH": installed},
     )
     assert out == "13\n[]\n"
     assert sorted(os.path.basename(p) for p in glob.glob(str(folder / "*.so"))) == sorted(
