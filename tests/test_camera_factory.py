@@ -83,6 +83,7 @@ discovery-timeout 0
         ((), {"deviceNo": 0}, 0),
         ((), {"deviceNo": 3, "deviceType": pyksvlib.KSV_DEVICE_KR5}, 3),
     ],
+    ids=["first", "positional 3", "deviceNo 5", "deviceNo 0", "deviceNo 3 KR5"],
 )
 def test_create_opens_the_usb_camera_it_is_asked_for(factory, sim, args, kwargs, opened):
     assert sim.load_rig(SEVERAL_CAMERAS) == 0, sim.last_error()
@@ -93,7 +94,7 @@ def test_create_opens_the_usb_camera_it_is_asked_for(factory, sim, args, kwargs,
     camera.close()
 
 
-@pytest.mark.parametrize("usb", [True, False])
+@pytest.mark.parametrize("usb", [True, False], ids=["deviceType NX4", "fallback"])
 def test_create_opens_the_first_network_camera_found(factory, sim, usb):
     rig = SEVERAL_CAMERAS
     if not usb:  # create() falls back to the network

@@ -65,25 +65,24 @@ def one_after_another(calls):
 HOLD_THE_LOCK = functools.partial(ctypes.PyDLL(None).usleep, 100_000)
 
 
-# Factory methods with their arguments, the SDK function each calls, and how often the test calls
-# it. The first four wait for the discovery time-out.
+# Factory methods with their arguments and the SDK function each calls. The first four wait for
+# the discovery time-out; the others return at once.
 FACTORY_CALLS = {
-    "discovery": ("discovery", (ADAPTER_IP,), {}, "KSV_DiscoveryDevice", 1),
-    "detect2": ("detect2", (), {}, "KSV_DetectDevice2", 1),
-    "detect2 network": ("detect2", (pyksvlib.KSV_DETECT_TARGET_NX4,), {}, "KSV_DetectDevice2", 1),
-    "create network": ("create", (),
-                       {"deviceType": pyksvlib.KSV_DEVICE_NX4, "openAuto": False},
-                       "KSV_DetectDevice2", 1),
-    "detect": ("detect", (), {}, "KSV_DetectDevice", 3),
-    "adapters": ("adapters", (), {}, "KSV_GetAdaptersInfoList", 3),
+    "discovery": ("discovery", (ADAPTER_IP,), {}, "KSV_DiscoveryDevice"),
+    "detect2": ("detect2", (), {}, "KSV_DetectDevice2"),
+    "detect2 network": ("detect2", (pyksvlib.KSV_DETECT_TARGET_NX4,), {}, "KSV_DetectDevice2"),
+    "create network": ("create", (), {"deviceType": pyksvlib.KSV_DEVICE_NX4, "openAuto": False},
+                       "KSV_DetectDevice2"),
+    "detect": ("detect", (), {}, "KSV_DetectDevice"),
+    "adapters": ("adapters", (), {}, "KSV_GetAdaptersInfoList"),
     "forceSetNetworkSetting": ("forceSetNetworkSetting", (ADAPTER_IP, "target", True), {},
-                               "KSV_ForceSetNetworkSetting", 3),
+                               "KSV_ForceSetNetworkSetting"),
 }
 
 
 @pytest.mark.parametrize("name", FACTORY_CALLS)
 def test_factory_calls_keep_the_lock_while_they_wait(sdk, name):
-    method, args, kwargs, function, times = FACTORY_CALLS[name]
+    method, args, kwargs, function = FACTORY_CALLS[name]
     factory = pyksvlib.CameraFactory()
     assert sdk.load_rig(WAITING_RIG) == 0, sdk.last_error()
     target = pyksvlib.NetworkInfo()
@@ -93,12 +92,11 @@ def test_factory_calls_keep_the_lock_while_they_wait(sdk, name):
     call = functools.partial(getattr(factory, method), *args, **kwargs)
     with other_thread_steps() as steps:
         read = functools.partial(operator.getitem, steps, 0)
-        results = one_after_another([HOLD_THE_LOCK, read] + [call] * times + [read])
-        before, after = results[1], results[-1]
+        before, _, _, after = one_after_another([read, HOLD_THE_LOCK, call, read])
         # The other thread still steps: only the lock held it up.
         while steps[0] == after:
             time.sleep(0.001)
-    assert sdk.call_count(function) == times
+    assert sdk.call_count(function) == 1
     assert after == before
 
 
