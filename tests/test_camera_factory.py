@@ -1,8 +1,13 @@
+import os
+
 import pytest
 
 import factory_docstrings as docs
 import pyksvlib
 from pyksvlib import CameraFactory, KSVException, WrapperException
+from pyrun import check_python
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
 
 USB_NO = 0
 MONO_IP, COLOR_IP, ADAPTER_IP = "192.168.10.10", "192.168.10.11", "192.168.10.1"
@@ -22,13 +27,6 @@ def factory(sim):
     factory = CameraFactory()
     sim.reset()  # drops the call records of the SDK start
     return factory
-
-
-@pytest.fixture
-def no_usb_rig(sim):
-    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
-                 f"nx4 mono {MONO_IP} 02:00:00:00:10:10\n"
-                 "discovery-timeout 0\n")
 
 
 @pytest.fixture
@@ -62,19 +60,50 @@ def test_create_by_ip_asks_the_address_directly_twice(factory, sim):
     camera.close()
 
 
-def test_create_network_camera_by_discovery(factory, sim):
-    sim.load_rig(f"adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
-                 f"kr5 0\nnx4 color {COLOR_IP} 02:00:00:00:10:11\ndiscovery-timeout 0\n")
-    camera = factory.create(deviceType=pyksvlib.KSV_DEVICE_NX4)
-    assert sim.call_count("KSV_DetectDevice") == 0
-    assert sim.call_count("KSV_DetectDevice2") == 2
-    assert sim.last_call("KSV_DetectDevice2") == condition(2, 0, ip_number(COLOR_IP), 1)
+# Several cameras of each kind. The USB cameras are listed in ascending order (0, 3, 5), the
+# network cameras in the order they answer a discovery, which is the rig's (.12 first).
+SEVERAL_CAMERAS = f"""
+adapter {ADAPTER_IP} 255.255.255.0 0.0.0.0 02:00:00:00:0A:01
+kr5 5
+kr5 0
+kr5 3
+nx4 mono 192.168.10.12 02:00:00:00:10:12
+nx4 color {COLOR_IP} 02:00:00:00:10:11
+nx4 mono {MONO_IP} 02:00:00:00:10:10
+discovery-timeout 0
+"""
+
+
+@pytest.mark.parametrize(
+    "args, kwargs, opened",
+    [
+        ((), {}, 0),
+        ((3,), {}, 3),
+        ((), {"deviceNo": 5}, 5),
+        ((), {"deviceNo": 0}, 0),
+        ((), {"deviceNo": 3, "deviceType": pyksvlib.KSV_DEVICE_KR5}, 3),
+    ],
+    ids=["first", "positional 3", "deviceNo 5", "deviceNo 0", "deviceNo 3 KR5"],
+)
+def test_create_opens_the_usb_camera_it_is_asked_for(factory, sim, args, kwargs, opened):
+    assert sim.load_rig(SEVERAL_CAMERAS) == 0, sim.last_error()
+    camera = factory.create(*args, **kwargs)
+    assert sim.call_count("KSV_OpenDevice") == 1
+    assert sim.last_call("KSV_OpenDevice") == f"deviceNo={opened}"
+    assert sim.call_count("KSV_DetectDevice2") == 0
     camera.close()
 
 
-def test_create_falls_back_to_the_network_only_without_usb_camera(factory, sim, no_usb_rig):
-    camera = factory.create()
-    assert sim.call_count("KSV_DetectDevice") == 1
+@pytest.mark.parametrize("usb", [True, False], ids=["deviceType NX4", "fallback"])
+def test_create_opens_the_first_network_camera_found(factory, sim, usb):
+    rig = SEVERAL_CAMERAS
+    if not usb:  # create() falls back to the network
+        rig = "\n".join(line for line in rig.split("\n") if not line.startswith("kr5"))
+    assert sim.load_rig(rig) == 0, sim.last_error()
+    camera = factory.create(deviceType=pyksvlib.KSV_DEVICE_NX4) if usb else factory.create()
+    assert sim.call_count("KSV_DetectDevice") == (0 if usb else 1)
+    assert sim.call_count("KSV_DetectDevice2") == 2  # the discovery, then the direct ask of open
+    assert sim.last_call("KSV_DetectDevice2") == condition(2, 0, ip_number("192.168.10.12"), 1)
     assert sim.call_count("KSV_OpenDevice2") == 1
     camera.close()
 
@@ -363,10 +392,28 @@ def test_camera_has_no_constructor():
         pyksvlib.Camera()
 
 
-def test_factory_objects_share_one_registry(factory, sim):
+def test_factory_objects_share_one_registry():
+    # Releasing the registry closes the cameras made through either of two factory objects.
+    out = check_python(
+        """
+        import pyksvlib
+        from ksvsim import Simulator
+        sim = Simulator()
+        first, second = pyksvlib.CameraFactory(), pyksvlib.CameraFactory()
+        print(first is second)
+        usb = first.create()
+        network = second.create(ip="192.168.10.10")
+        del first, second
+        del pyksvlib._cleanup
+        print(sim.call_count("KSV_CloseDevice"))
+        """,
+        path_first=TESTS,
+    )
+    assert out == "False\n2\n"
+
+
+def test_a_camera_outlives_the_factory_object_that_made_it(factory, sim):
     camera = CameraFactory().create()
-    assert CameraFactory() is not CameraFactory()
-    assert CameraFactory().detect() == factory.detect()
     del factory
     camera.close()
     assert sim.call_count("KSV_CloseDevice") == 1

@@ -156,3 +156,27 @@ def test_a_camera_used_after_the_clean_up_at_shutdown_touches_no_freed_memory():
         path_first=TESTS,
     )
     assert out == "refused 5\n"
+
+
+def test_the_release_frees_cameras_whose_close_failed():
+    # A camera whose close fails keeps its device open; freeing it closes the device once more,
+    # so that it can be opened again.
+    out = check_python(
+        """
+        import pyksvlib
+        from ksvsim import Simulator
+        sim = Simulator()
+        factory = pyksvlib.CameraFactory()
+        factory.create()
+        factory.create(ip="192.168.10.10")
+        sim.fail_call("KSV_CloseDevice", 36)  # the first camera's close
+        del pyksvlib._cleanup
+        print(sim.call_count("KSV_CloseDevice"))
+        factory.create().close()
+        factory.create(ip="192.168.10.10").close()
+        print("opened again")
+        """,
+        path_first=TESTS,
+    )
+    # Two closes of the first camera, one of the second.
+    assert out == "3\nopened again\n"

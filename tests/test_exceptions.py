@@ -60,3 +60,61 @@ def _tests_dir():
     import os
 
     return os.path.dirname(os.path.abspath(__file__))
+
+
+# Every result message a user can meet, as the SDK's table gives it. Code 0 ("succeeded") never
+# becomes an exception; the C++ unit tests check its text.
+RESULT_MESSAGES = {
+    1: "ksvlib is not initialized.",
+    2: "initialization has already completed.",
+    3: "the specified deviceNo doesn't exist.",
+    4: "the specified device handle may be null.",
+    5: "the specified argument may be null.",
+    6: "the specified resolution cannot be set.",
+    7: "the specified framerate cannot be set.",
+    8: "the specified exposure time or non-exposure time (clock units) cannot be set.",
+    9: "failed to open the device.",
+    10: "the device is not open.",
+    11: "failed to read data from the device.",
+    12: "failed to write data from the device.",
+    13: "couldn't load sdk modules.",
+    14: "exclusive process of the function has timed out.",
+    15: "failed to send a GET command to the device.",
+    16: "failed to send a SET command to the device.",
+    17: "the data of specified size could not be read from the device.",
+    18: "the data of specified size could not be written from the device.",
+    19: "the header information in the data received from the device is invalid.",
+    20: "unable to start data transfer.",
+    21: "an unexpected error occurred during waiting for a data transfer from the device.",
+    22: "the data transfer ended abnormally.",
+    23: "unable to process as a data transfer is in progress.",
+    24: "the specified ring buffer count is invalid.",
+    25: "unable to process as a synchronize to external signal is in progress.",
+    26: "this function is not supported.",
+    27: "GPU decode process failed.",
+    28: "failed to allocate buffer.",
+    29: "failed to release the buffer.",
+    30: "failed to synchronize GPU processing.",
+    31: "failed to copy GPU memory.",
+    32: "the setup required for GPU processing is not done, please run setupGPUDecode.",
+    33: "failed to get network adapter information.",
+    34: "failed to detect the device.",
+    35: "failed to set the network setting.",
+    36: "failed to close the device.",
+    37: "external sync signal is not detected.",
+    # Codes outside the table: the message ends with the blank after the number.
+    38: "",
+    -1: "",
+    2**31 - 1: "",
+    -2**31: "",
+}
+
+
+@pytest.mark.parametrize("code", RESULT_MESSAGES)
+def test_every_result_code_gives_its_message(sdk, code):
+    factory = pyksvlib.CameraFactory()
+    sdk.fail_call("KSV_DetectDevice", code)
+    with pytest.raises(pyksvlib.KSVException) as raised:
+        factory.detect()
+    assert str(raised.value) == f"KSV_DetectDevice:{code} {RESULT_MESSAGES[code]}"
+    assert raised.value.errorCode == code

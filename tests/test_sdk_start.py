@@ -52,9 +52,14 @@ def module_copy(tmp_path):
     return folder, tmp_path
 
 
+@pytest.mark.parametrize("loader_path", [False, True], ids=["alone", "LD_LIBRARY_PATH"])
 @pytest.mark.parametrize("missing", COMPONENTS)
-def test_start_fails_without_a_component_library_and_retries_with_it(module_copy, missing):
+def test_start_fails_without_a_component_library_and_retries_with_it(module_copy, missing,
+                                                                      loader_path):
     installed, folder = module_copy
+    # The installed folder holds every library; with it on the loader's search path, a library
+    # missing beside the module must still count as missing.
+    env = {"LD_LIBRARY_PATH": installed} if loader_path else None
     for name in COMPONENTS:
         if name != missing:
             shutil.copy(os.path.join(installed, name), folder)
@@ -73,6 +78,7 @@ def test_start_fails_without_a_component_library_and_retries_with_it(module_copy
         print("started")
         """,
         path_first=folder,
+        env=env,
     )
     assert out == "13 KSV_Initialize:13 couldn't load sdk modules.\nstarted\n"
 
@@ -92,6 +98,7 @@ def test_components_are_loaded_from_the_module_folder_only(module_copy):
         print(sorted(n for n in {COMPONENTS!r} if n in maps))
         """,
         path_first=folder,
+        env={"LD_LIBRARY_PATH": installed},
     )
     assert out == "13\n[]\n"
     assert sorted(os.path.basename(p) for p in glob.glob(str(folder / "*.so"))) == sorted(

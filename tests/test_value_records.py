@@ -113,10 +113,24 @@ def test_records_without_repr_show_the_default_representation(cls):
     assert cls.__repr__ is object.__repr__
 
 
+@pytest.mark.parametrize(
+    "other, equal",
+    [
+        ((640, 480), True),
+        ((640, 481), False),
+        ((641, 480), False),
+        ((480, 640), False),
+        ((-640, 480), False),
+        ((640, 480 + 2**16), False),
+    ],
+)
+def test_resolution_equality_compares_width_and_height(other, equal):
+    assert (Resolution(640, 480) == Resolution(*other)) is equal
+    assert (Resolution(640, 480) != Resolution(*other)) is not equal
+    assert (Resolution(*other) == Resolution(640, 480)) is equal
+
+
 def test_resolution_equality_without_hash():
-    assert Resolution(640, 480) == Resolution(640, 480)
-    assert Resolution(640, 480) != Resolution(480, 640)
-    assert not (Resolution(640, 480) != Resolution(640, 480))
     assert Resolution.__hash__ is None
     with pytest.raises(TypeError):
         hash(Resolution())
