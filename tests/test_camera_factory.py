@@ -3,6 +3,7 @@ import pytest
 import factory_docstrings as docs
 import pyksvlib
 from pyksvlib import CameraFactory, KSVException, WrapperException
+from rig_texts import DEFAULT
 
 USB_NO = 0
 MONO_IP, COLOR_IP, ADAPTER_IP = "192.168.10.10", "192.168.10.11", "192.168.10.1"
@@ -21,6 +22,7 @@ def condition(flags, adapter, target, direct):
 def factory(sim):
     factory = CameraFactory()
     sim.reset()  # drops the call records of the SDK start
+    assert sim.load_rig(DEFAULT) == 0, sim.last_error()  # the default rig without discovery wait
     return factory
 
 
