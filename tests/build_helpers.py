@@ -24,6 +24,10 @@ ROOT = os.path.dirname(HERE)
 COMPILER_ENVIRONMENT = ("CC", "CXX", "CFLAGS", "CXXFLAGS", "LDFLAGS", "CMAKE_GENERATOR")
 
 
+# The interpreter's own file: `python` and `python3` of one environment build the same.
+INTERPRETER = os.path.realpath(sys.executable)
+
+
 def _generator():
     return ["-G", "Ninja"] if shutil.which("ninja") else []
 
@@ -35,7 +39,7 @@ def build_folder(source, *defines):
     interpreter itself, the defines, the generator and the compiler settings of the
     environment."""
     settings = {
-        "interpreter": sys.executable,
+        "interpreter": INTERPRETER,
         "version": sys.version,
         "defines": list(defines),
         "generator": _generator(),
@@ -85,7 +89,7 @@ def _read(path):
 def _extension_defines():
     import pybind11
 
-    return (f"-DPython_EXECUTABLE={sys.executable}", f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
+    return (f"-DPython_EXECUTABLE={INTERPRETER}", f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
 
 
 def build_test_extension(build=None):
