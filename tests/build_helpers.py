@@ -66,9 +66,7 @@ def cmake_build(source, build, *defines):
     with open(os.path.join(build, ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         commands = [[cmake, "--build", build]]
-        if not _read(stamp) == configure or not os.path.exists(
-            os.path.join(build, "CMakeCache.txt")
-        ):
+        if _read(stamp) != configure or not os.path.exists(os.path.join(build, "CMakeCache.txt")):
             commands.insert(0, configure)
         for command in commands:
             result = subprocess.run(command, capture_output=True, text=True)
