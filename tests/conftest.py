@@ -22,13 +22,14 @@ def sim(simulator):
 
 
 @pytest.fixture(scope="session")
-def ksvtest(tmp_path_factory):
-    """The test-only extension that makes records only a camera hands out."""
+def ksvtest():
+    """The test-only extension that makes records only a camera hands out (built once, in a
+    lasting folder, so that a re-run builds only what changed)."""
     import sys
 
     from build_helpers import build_test_extension
 
-    sys.path.insert(0, build_test_extension(tmp_path_factory.mktemp("ksvtest")))
+    sys.path.insert(0, build_test_extension())
     import ksvtest
 
     return ksvtest

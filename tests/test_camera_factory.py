@@ -6,6 +6,7 @@ import factory_docstrings as docs
 import pyksvlib
 from pyksvlib import CameraFactory, KSVException, WrapperException
 from pyrun import check_python
+from rig_texts import DEFAULT
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 
@@ -26,6 +27,7 @@ def condition(flags, adapter, target, direct):
 def factory(sim):
     factory = CameraFactory()
     sim.reset()  # drops the call records of the SDK start
+    assert sim.load_rig(DEFAULT) == 0, sim.last_error()  # the default rig without discovery wait
     return factory
 
 

@@ -126,12 +126,15 @@ def test_headers_that_are_no_nx4_transfer_header_give_19(sim, offset, value):
 
 
 def test_encoded_nx4_frames_carry_the_clock_and_sequence_number(sim):
+    before = time.time()
     frame = sim.encode_frame(
         NX4_MONO, np.zeros((48, 64), np.uint8), LUMINANCE_TABLE, sequence_no=4321
     )
+    after = time.time()
     result, header = extract_header(sim, frame)
     assert result == 0 and header.imageNo == 4321 and header.deviceType == NX4_MONO
-    assert abs(header.epochTime - time.time()) <= 2
+    # The second in which the frame was made; the system's coarse clock may lag a few ms.
+    assert int(before) - 1 <= header.epochTime <= int(after)
     sequence = ctypes.c_uint16()
     assert sim.sdk("KSV_ExtractSequenceNo", address(frame), 0, 0, ctypes.byref(sequence)) == 0
     assert sequence.value == 4321

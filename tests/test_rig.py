@@ -18,7 +18,7 @@ from ksvsim_records import (
     ip,
 )
 from pyrun import check_python
-from rig_texts import TWO_LINKS
+from rig_texts import DEFAULT, TWO_LINKS
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 NO_DEVICE_NO = 0xFFFFFFFF
@@ -66,6 +66,7 @@ def test_default_rig_has_one_usb_and_two_network_cameras(sdk):
 
 
 def test_discovery_reports_each_model_s_device_code(sdk):
+    assert sdk.load_rig(DEFAULT) == 0, sdk.last_error()
     codes = [r[4] for r in network_records(sdk, "KSV_DiscoveryDevice", c_uint32(0))]
     assert codes == [DEVICECODE_NX4_MONO, DEVICECODE_NX4_COLOR]
 

@@ -18,7 +18,7 @@ from ksvsim_records import (
     ip,
     network_record,
 )
-from rig_texts import TWO_LINKS, with_timeout
+from rig_texts import LONG_DISCOVERY_MS, NO_WAIT_BOUND, TWO_LINKS, with_timeout
 
 
 def test_injected_fault_returns_its_code_and_does_nothing(sdk):
@@ -30,12 +30,11 @@ def test_injected_fault_returns_its_code_and_does_nothing(sdk):
 
 
 def test_injected_fault_skips_the_discovery_wait(sdk):
-    timeout = 0.5
-    assert sdk.load_rig(with_timeout(TWO_LINKS, int(timeout * 1000))) == 0
+    assert sdk.load_rig(with_timeout(TWO_LINKS, LONG_DISCOVERY_MS)) == 0
     sdk.fail_call("KSV_DetectDevice2", 34)
     start = time.monotonic()
     assert sdk.detect2(2)[0] == 34
-    assert time.monotonic() - start < timeout
+    assert time.monotonic() - start < NO_WAIT_BOUND
 
 
 def test_injected_open_failure_leaves_the_camera_closed(sdk):

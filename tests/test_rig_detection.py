@@ -16,7 +16,7 @@ from ksvsim_records import (
     ip,
     ip_text,
 )
-from rig_texts import TWO_LINKS, with_timeout
+from rig_texts import LONG_DISCOVERY_MS, NO_WAIT_BOUND, TWO_LINKS, with_timeout
 
 KR5 = [(0, DEVICE_KR5, ""), (3, DEVICE_KR5, "")]
 
@@ -73,15 +73,15 @@ def test_detect2_refuses_impossible_conditions(rig, flags, adapter, target, dire
     assert rig.detect2(flags, adapter, target, direct)[0] == code
 
 
-def test_discovery_waits_its_timeout_per_adapter_and_nothing_else_does(sdk):
-    timeout = 0.3
+def seconds(call):
+    start = time.monotonic()
+    call()
+    return time.monotonic() - start
+
+
+def test_discovery_waits_its_timeout_per_adapter(sdk):
+    timeout = 0.1
     assert sdk.load_rig(with_timeout(TWO_LINKS, int(timeout * 1000))) == 0
-
-    def seconds(call):
-        start = time.monotonic()
-        call()
-        return time.monotonic() - start
-
     assert seconds(lambda: sdk.detect2(2)) >= 2 * timeout
     assert seconds(lambda: sdk.detect2(0, adapter="10.0.0.1")) >= timeout
     records, count = (NetworkRecord * 16)(), c_uint32(16)
@@ -90,12 +90,18 @@ def test_discovery_waits_its_timeout_per_adapter_and_nothing_else_does(sdk):
         seconds(lambda: sdk.sdk("KSV_DiscoveryDevice", adapter, ctypes.byref(count), records))
         >= timeout
     )
-    # A direct ask, the USB bus and the adapter list do not discover.
-    assert seconds(lambda: sdk.detect2(2, target="10.0.5.6", direct=1)) < timeout
-    assert seconds(lambda: sdk.detect2(1)) < timeout
-    assert seconds(lambda: sdk.sdk("KSV_DetectDevice", ctypes.byref(DeviceList()))) < timeout
+
+
+def test_a_direct_ask_the_usb_bus_and_the_adapter_list_do_not_discover(sdk):
+    # A discovery would wait far longer than the bound, which only a hang would reach otherwise.
+    assert sdk.load_rig(with_timeout(TWO_LINKS, LONG_DISCOVERY_MS)) == 0
+    records, count = (NetworkRecord * 16)(), c_uint32(16)
+    assert seconds(lambda: sdk.detect2(2, target="10.0.5.6", direct=1)) < NO_WAIT_BOUND
+    assert seconds(lambda: sdk.detect2(1)) < NO_WAIT_BOUND
+    assert seconds(lambda: sdk.sdk("KSV_DetectDevice", ctypes.byref(DeviceList()))) < NO_WAIT_BOUND
     assert (
-        seconds(lambda: sdk.sdk("KSV_GetAdaptersInfoList", ctypes.byref(count), records)) < timeout
+        seconds(lambda: sdk.sdk("KSV_GetAdaptersInfoList", ctypes.byref(count), records))
+        < NO_WAIT_BOUND
     )
 
 

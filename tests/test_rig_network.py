@@ -7,7 +7,7 @@ import pytest
 
 from ksvsim_records import DEVICECODE_NX4_MONO, NetworkRecord, c_uint32, c_uint8, ip, network_record
 from pyrun import check_python
-from rig_texts import TWO_LINKS
+from rig_texts import DEFAULT, TWO_LINKS
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 ADAPTER = "192.168.10.1"
@@ -93,8 +93,11 @@ def test_open_camera_takes_no_forced_setting(rig):
     assert answers(rig, "192.168.10.10") == ["192.168.10.10"]
 
 
-def test_permanent_setting_survives_a_reset_but_not_a_new_rig():
+def test_permanent_setting_survives_a_reset_but_not_a_new_rig(tmp_path):
     # In a process of its own: the start rig's camera keeps the setting until the rig is replaced.
+    # Its start rig is the default one without discovery wait.
+    start_rig = tmp_path / "rig.txt"
+    start_rig.write_text(DEFAULT)
     out = check_python(
         """
         import pyksvlib
@@ -114,6 +117,7 @@ def test_permanent_setting_survives_a_reset_but_not_a_new_rig():
         print(discovered(sim))
         """,
         path_first=TESTS,
+        env={"KSVSIM_RIG": str(start_rig)},
     )
     assert out.splitlines() == [
         "0",

@@ -12,11 +12,13 @@ XFER_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
 
 
 class Recorder:
-    """A transfer callback that records each frame's sequence number, size and thread."""
+    """A transfer callback that records each frame's sequence number, size and thread as it
+    starts, and counts the callbacks that have returned."""
 
     def __init__(self, delay=0.0):
         self.delay = delay
         self.frames = []
+        self.finished = 0
         self.threads = set()
         self.callback = XFER_CALLBACK(self.on_frame)
 
@@ -26,6 +28,11 @@ class Recorder:
         self.threads.add(threading.get_ident())
         if self.delay:
             time.sleep(self.delay)
+        self.finished += 1
+
+    def running(self):
+        """Whether a callback has started and not returned."""
+        return self.finished != len(self.frames)
 
     def sequence(self):
         return [seq for seq, _, _ in self.frames]
@@ -38,12 +45,40 @@ def wait_for(condition, timeout=10.0):
     assert condition()
 
 
+def let_frames_pass(sim, handle, count=3):
+    """Takes the next `count` frames of the open camera `handle`, which has no transfer running,
+    one by one on its frame grid: a transfer that still ran would deliver frames meanwhile."""
+    size = frame_size(sim, handle)
+    for _ in range(count):
+        assert grab(sim, handle, size)[0] == 0
+
+
+def settle(sim, recorder, handle):
+    """Waits until no callback of `recorder` runs and none starts while frames of `handle` pass;
+    fails only when the transfer does not stop."""
+    end = time.monotonic() + 10.0
+    while True:
+        seen = len(recorder.frames)
+        if not recorder.running():
+            let_frames_pass(sim, handle)
+            if len(recorder.frames) == seen:
+                return
+        assert time.monotonic() < end, "the transfer goes on delivering"
+        time.sleep(0.005)
+
+
+def open_small_usb(sim):
+    """The USB camera, opened and set small and fast."""
+    handle = sim.open_usb(0)
+    assert sim.set("KSV_SetResolution", handle, 256, 128) == 0
+    assert sim.set("KSV_SetFramerateShutter", handle, 200, 200) == 0
+    return handle
+
+
 @pytest.fixture
 def camera(sdk):
     """A USB camera open through the simulator, small and fast."""
-    handle = sdk.open_usb(0)
-    assert sdk.set("KSV_SetResolution", handle, 256, 128) == 0
-    assert sdk.set("KSV_SetFramerateShutter", handle, 200, 200) == 0
+    handle = open_small_usb(sdk)
     yield handle
     sdk.sdk("KSV_EndXferData", ctypes.c_void_p(handle))
 
@@ -62,6 +97,16 @@ def frame_size(sim, handle):
     return size
 
 
+def gaps(sequence):
+    """How many numbers are missing between the first and the last of `sequence`."""
+    return sum(b - a - 1 for a, b in zip(sequence, sequence[1:]))
+
+
+def dropped_frames(sim):
+    sim.lib.KSVSIM_DroppedFrames.restype = ctypes.c_ulonglong
+    return sim.lib.KSVSIM_DroppedFrames()
+
+
 def test_frames_arrive_in_order_on_the_sdk_thread(sim, camera):
     recorder = Recorder()
     assert begin(sim, camera, recorder) == 0
@@ -70,10 +115,11 @@ def test_frames_arrive_in_order_on_the_sdk_thread(sim, camera):
     assert end(sim, camera) == 0
     assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
     sequence = recorder.sequence()
-    assert sequence == list(range(sequence[0], sequence[0] + len(sequence)))
+    assert sequence == sorted(set(sequence))
+    # A slow machine may drop frames; each missing number must be one that was counted.
+    assert gaps(sequence) <= dropped_frames(sim)
     assert {size for _, size, _ in recorder.frames} == {frame_size(sim, camera)}
     assert threading.get_ident() not in recorder.threads and len(recorder.threads) == 1
-    assert sim.lib.KSVSIM_DroppedFrames() == 0
 
 
 def test_nothing_is_delivered_after_end_even_from_a_slow_callback(sim, camera):
@@ -81,23 +127,22 @@ def test_nothing_is_delivered_after_end_even_from_a_slow_callback(sim, camera):
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: len(recorder.frames) >= 1)
     assert end(sim, camera) == 0
+    assert not recorder.running()
     delivered = len(recorder.frames)
-    time.sleep(0.2)
+    let_frames_pass(sim, camera)
     assert len(recorder.frames) == delivered
 
 
 def test_a_full_ring_drops_the_newest_frames_and_counts_them(sim, camera):
     assert sim.set("KSV_SetRingBufferCount", camera, 4) == 0
-    recorder = Recorder(delay=0.1)  # 20 frame periods per callback
-    sim.lib.KSVSIM_DroppedFrames.restype = ctypes.c_ulonglong
+    recorder = Recorder(delay=0.05)  # at least 10 frame periods per callback
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: len(recorder.frames) >= 6)
     assert end(sim, camera) == 0
-    dropped = sim.lib.KSVSIM_DroppedFrames()
+    dropped = dropped_frames(sim)
     assert dropped > 0
     sequence = recorder.sequence()
-    gaps = sum(b - a - 1 for a, b in zip(sequence, sequence[1:]))
-    assert gaps > 0 and gaps <= dropped
+    assert 0 < gaps(sequence) <= dropped
     # Frames taken while the callback was busy fill the ring first: those come in order.
     assert sequence[1:5] == list(range(sequence[1], sequence[1] + 4))
 
@@ -119,17 +164,15 @@ def test_close_and_reset_stop_a_running_transfer(sim, camera):
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: recorder.frames)
     assert sim.sdk("KSV_CloseDevice", ctypes.c_void_p(camera)) == 0
-    # Close does not wait for a callback in progress; nothing starts after it.
-    time.sleep(0.05)
-    delivered = len(recorder.frames)
-    time.sleep(0.1)
-    assert len(recorder.frames) == delivered
-
+    # Close does not wait for a callback in progress; the transfer stops.
     handle = sim.open_usb(0)
+    settle(sim, recorder, handle)
+
     assert begin(sim, handle, recorder) == 0
-    sim.reset()
+    sim.reset()  # stops the transfer as End does
+    assert not recorder.running()
     delivered = len(recorder.frames)
-    time.sleep(0.05)
+    let_frames_pass(sim, open_small_usb(sim))
     assert len(recorder.frames) == delivered
 
 
@@ -150,22 +193,33 @@ def test_single_grab_outside_a_transfer_takes_the_next_frame(sim, camera):
 
 
 def test_single_grab_times_out_before_a_slow_camera_takes_a_frame(sim, camera):
-    assert sim.set("KSV_SetFramerateShutter", camera, 1, 1) == 0
-    assert sim.set("KSV_SetXferTimeOut", camera, 1, 0) == 0
-    code, _ = grab(sim, camera, frame_size(sim, camera))
-    assert code == 21
+    assert sim.set("KSV_SetFramerateShutter", camera, 2, 2) == 0
+    size = frame_size(sim, camera)
+    assert grab(sim, camera, size)[0] == 0  # just after a frame: the next is half a second away
+    assert sim.set("KSV_SetXferTimeOut", camera, 1, 0) == 0  # 1 ms
+    assert grab(sim, camera, size)[0] == 21
 
 
 def test_single_grab_during_a_transfer_gives_the_latest_frame_once(sim, camera):
+    # Grabbed in the first callback: the transfer takes no frame while its callback runs.
     assert sim.set("KSV_SetFramerateShutter", camera, 2, 2) == 0
     size = frame_size(sim, camera)
-    recorder = Recorder()
+    grabs = []
+
+    class Grabbing(Recorder):
+        def on_frame(self, info, context):
+            super().on_frame(info, context)
+            if len(self.frames) == 1:
+                grabs.append(grab(sim, camera, size))
+                grabs.append(grab(sim, camera, size))
+
+    recorder = Grabbing()
     assert begin(sim, camera, recorder) == 0
-    wait_for(lambda: recorder.frames)
-    code, latest = grab(sim, camera, size)
-    assert (code, latest.dataSize) == (0, size)
-    assert latest.sequenceNo == recorder.sequence()[-1]
-    assert grab(sim, camera, size)[0] == 21  # the next frame is half a second away
+    wait_for(lambda: len(grabs) == 2)
+    assert end(sim, camera) == 0
+    (code, latest), (again, _) = grabs
+    assert (code, latest.dataSize, latest.sequenceNo) == (0, size, recorder.sequence()[0])
+    assert again == 21
 
 
 def test_sequence_numbers_wrap_at_65536(sdk):
@@ -202,7 +256,7 @@ def test_a_callback_may_end_its_own_transfer(sim, camera):
     recorder = Ending()
     assert begin(sim, camera, recorder) == 0
     wait_for(lambda: results)
-    time.sleep(0.05)
+    let_frames_pass(sim, camera)
     assert results == [0] and len(recorder.frames) == 3
     assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
     assert begin(sim, camera, Recorder()) == 0  # the camera can transfer again
@@ -216,16 +270,16 @@ def test_concurrent_ends_both_return_after_the_last_callback(sim, camera):
 
     def stop():
         results.append(end(sim, camera))
-        counts.append(len(recorder.frames))
+        counts.append((len(recorder.frames), recorder.finished))
 
     threads = [threading.Thread(target=stop) for _ in range(2)]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
-    time.sleep(0.1)
+    let_frames_pass(sim, camera)
     assert results == [0, 0]
-    assert counts == [len(recorder.frames)] * 2
+    assert counts == [(len(recorder.frames),) * 2] * 2
 
 
 def test_a_callback_may_end_another_camera_s_transfer(sim, camera):
@@ -245,10 +299,8 @@ def test_a_callback_may_end_another_camera_s_transfer(sim, camera):
     wait_for(lambda: ended)
     assert ended == [0]
     assert sim.get("KSV_IsXferring", other, c_uint32) == (0, [0])
-    time.sleep(0.05)
-    delivered = len(others.frames)
-    time.sleep(0.1)
-    assert len(others.frames) == delivered
+    # Ended from a callback, the transfer stops without the caller waiting for it.
+    settle(sim, others, other)
 
 
 def test_begin_and_end_repeated_leave_no_transfer_behind(sim, camera):
@@ -257,7 +309,8 @@ def test_begin_and_end_repeated_leave_no_transfer_behind(sim, camera):
         assert begin(sim, camera, recorder) == 0
         assert end(sim, camera) == 0
         assert sim.get("KSV_IsXferring", camera, c_uint32) == (0, [0])
+        assert not recorder.running()
     delivered = len(recorder.frames)
-    time.sleep(0.05)
+    let_frames_pass(sim, camera)
     assert len(recorder.frames) == delivered
     assert sim.set("KSV_SetResolution", camera, 128, 64) == 0
