@@ -147,6 +147,35 @@ def test_a_full_ring_drops_the_newest_frames_and_counts_them(sim, camera):
     assert sequence[1:5] == list(range(sequence[1], sequence[1] + 4))
 
 
+def test_every_counted_drop_shows_as_a_gap_in_the_sequence(sim, camera):
+    # The first two callbacks are slow, so the ring fills and frames are dropped; the rest keep
+    # up. Each callback notes the drop count as it starts.
+    ring = 4
+    assert sim.set("KSV_SetRingBufferCount", camera, ring) == 0
+    assert sim.set("KSV_SetFramerateShutter", camera, 100, 100) == 0
+    sequence, drops = [], []
+
+    def on_frame(info, context):
+        drops.append(dropped_frames(sim))
+        sequence.append(ctypes.cast(info, ctypes.POINTER(XferData)).contents.sequenceNo)
+        if len(sequence) <= 2:
+            time.sleep(0.2)
+
+    callback = XFER_CALLBACK(on_frame)
+    assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(camera), callback, None) == 0
+    wait_for(lambda: len(sequence) >= 2 + 3 * ring)
+    assert end(sim, camera) == 0
+    dropped = dropped_frames(sim)
+    assert dropped > 0
+    if set(drops[-(ring + 2) :]) == {dropped}:
+        # Nothing was dropped while the last frames waited in the ring, so no drop lies behind
+        # the last delivered frame: the gaps are exactly the drops.
+        assert gaps(sequence) == dropped
+    else:
+        # The machine stalled at the end: frames dropped behind the last one leave no gap.
+        assert gaps(sequence) <= dropped
+
+
 def test_transfer_state_refuses_a_second_begin_and_settings_it_depends_on(sim, camera):
     recorder = Recorder()
     assert begin(sim, camera, recorder) == 0
