@@ -334,6 +334,22 @@ def test_open_failure_clears_the_handle_and_keeps_the_camera(usb_camera, sim):
     assert sim.call_count("KSV_CloseDevice") == 1
 
 
+@pytest.mark.parametrize("kwargs", [{}, {"ip": MONO_IP}], ids=["usb", "network"])
+def test_open_of_an_open_camera_keeps_its_device(factory, sim, kwargs):
+    camera = factory.create(openAuto=False, **kwargs)
+    camera.open()
+    opened = sim.last_call("KSV_GetQuantization2")  # "handle=..." of the open device
+    with pytest.raises(KSVException) as raised:
+        camera.open()
+    assert raised.value.errorCode == 9
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+    assert sim.last_call("KSV_CloseDevice") == opened
+    camera.open()  # the device was closed in the SDK, so it opens again
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 2
+
+
 def test_failed_table_read_leaves_the_camera_open(usb_camera, sim):
     sim.fail_call("KSV_GetQuantization2", 11)
     with pytest.raises(KSVException) as raised:
