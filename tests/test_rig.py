@@ -260,3 +260,20 @@ def test_rig_file_beyond_the_largest_size_is_refused(tmp_path, path):
     assert devices == "[]"
     assert reset.startswith(f"1 KSVSIM_RIG: {reason}")
     assert reason in stderr
+
+
+@pytest.mark.parametrize(
+    "function, args, recorded",
+    [
+        ("KSV_GetAdaptersInfoList", (), "count={}"),
+        ("KSV_DiscoveryDevice", (c_uint32(0),), "adapterIP=0 count={}"),
+    ],
+)
+@pytest.mark.parametrize("capacity", [0, 1, 7])
+def test_list_calls_record_the_capacity_they_receive(sdk, function, args, recorded, capacity):
+    count = c_uint32(capacity)
+    records = (NetworkRecord * 16)()
+    assert sdk.sdk(function, *args, ctypes.byref(count), records) == 0
+    assert sdk.last_call(function) == recorded.format(capacity)
+    assert sdk.sdk(function, *args, None, records) == 5  # a null count records as 0
+    assert sdk.last_call(function) == recorded.format(0)
