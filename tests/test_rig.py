@@ -256,10 +256,11 @@ def test_rig_file_beyond_the_largest_size_is_refused(tmp_path, path):
         path = tmp_path / "rig.txt"
         path.write_text("kr5 4\n" + "#" * (BIG - 6) + "\n")
     (devices, reset), stderr = rig_file_answers(path)
-    reason = f'KSVSIM_RIG names "{path}", which is larger than 1048576 bytes'
+    reason = (f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is larger than 1048576 bytes, '
+              "the most a rig file may hold")
     assert devices == "[]"
-    assert reset.startswith(f"1 KSVSIM_RIG: {reason}")
-    assert reason in stderr
+    assert reset == f"1 {reason}"
+    assert stderr == f"ksvsim: {reason}; the rig is empty\n"
 
 
 @pytest.mark.parametrize(
