@@ -12,8 +12,9 @@ namespace {
 int bodyRuns = 0;
 
 KSVRESULT fakeCall(Availability availability) {
-    return sdkCall("KSV_SetResolution", callArgs("handle", static_cast<void *>(nullptr), "width", 640),
-                   availability, [] {
+    return sdkCall("KSV_SetResolution",
+                   callArgs("handle", static_cast<void *>(nullptr), "width", 640), availability,
+                   [] {
                        ++bodyRuns;
                        return KSV_SUCCEEDED;
                    });
