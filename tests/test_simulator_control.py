@@ -83,7 +83,9 @@ def test_every_function_of_the_sdk_header_is_known(sim):
         ("KSVSIM_LastCall", (b"KSV_Bogus", None, 0), -2,
          'KSVSIM_LastCall: no SDK function is named "KSV_Bogus"'),
     ],
-    ids=lambda value: value.decode() if isinstance(value, bytes) else None,
+    ids=["fail-call-unknown", "fail-call-wrong-case", "set-output-unknown-function",
+         "set-output-misspelt-field", "set-output-another-function-s-field",
+         "set-output-setter-has-no-output", "call-count-unknown", "last-call-unknown"],
 )
 def test_unknown_function_or_output_is_refused_and_changes_nothing(sim, request_, args, refused,
                                                                    reason):
@@ -102,6 +104,7 @@ def test_unknown_function_or_output_is_refused_and_changes_nothing(sim, request_
         lambda sim: sim.call_count("KSV_Bogus"),
         lambda sim: sim.last_call("KSV_Bogus"),
     ],
+    ids=["fail_call", "set_output", "call_count", "last_call"],
 )
 def test_helper_raises_on_a_refused_name(sim, call):
     with pytest.raises(ControlError, match="KSV_Bogus|status"):
