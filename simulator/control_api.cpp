@@ -7,6 +7,7 @@
 #include "decoding_state.h"
 #include "ksvsim_control.h"
 #include "rig_control.h"
+#include "sdk_functions.h"
 #include "transfer.h"
 
 using ksvsim::Control;
@@ -27,20 +28,43 @@ KSVSIM_API const char *KSVSIM_LastError(void) {
     return text.c_str();
 }
 
-KSVSIM_API void KSVSIM_FailCall(const char *function, int code, int skip, int times) {
+namespace {
+
+// Whether `function` names an SDK function; else records why `request` refuses it.
+bool knownFunction(const char *request, const char *function) {
     if (function == nullptr) {
-        Control::instance().setLastError("KSVSIM_FailCall: no function name given");
-        return;
+        Control::instance().setLastError(std::string(request) + ": no function name given");
+        return false;
     }
-    Control::instance().failCall(function, code, skip, times);
+    if (!ksvsim::isSdkFunction(function)) {
+        Control::instance().setLastError(std::string(request) + ": no SDK function is named \"" +
+                                         function + "\"");
+        return false;
+    }
+    return true;
 }
 
-KSVSIM_API void KSVSIM_SetOutput(const char *function, const char *field, long long value) {
-    if (function == nullptr || field == nullptr) {
-        Control::instance().setLastError("KSVSIM_SetOutput: function and field must be given");
-        return;
+}  // namespace
+
+KSVSIM_API int KSVSIM_FailCall(const char *function, int code, int skip, int times) {
+    if (!knownFunction("KSVSIM_FailCall", function)) {
+        return 1;
+    }
+    Control::instance().failCall(function, code, skip, times);
+    return 0;
+}
+
+KSVSIM_API int KSVSIM_SetOutput(const char *function, const char *field, long long value) {
+    if (!knownFunction("KSVSIM_SetOutput", function)) {
+        return 1;
+    }
+    if (field == nullptr || !ksvsim::hasOutput(function, field)) {
+        Control::instance().setLastError(std::string("KSVSIM_SetOutput: ") + function +
+                                         " has no output named \"" + (field ? field : "") + "\"");
+        return 1;
     }
     Control::instance().setOutput(function, field, value);
+    return 0;
 }
 
 KSVSIM_API void KSVSIM_ClearOutputs(void) {
@@ -48,12 +72,15 @@ KSVSIM_API void KSVSIM_ClearOutputs(void) {
 }
 
 KSVSIM_API unsigned KSVSIM_CallCount(const char *function) {
-    return function == nullptr ? 0 : Control::instance().callCount(function);
+    if (!knownFunction("KSVSIM_CallCount", function)) {
+        return KSVSIM_UNKNOWN_FUNCTION_COUNT;
+    }
+    return Control::instance().callCount(function);
 }
 
 KSVSIM_API int KSVSIM_LastCall(const char *function, char *buf, int size) {
-    if (function == nullptr) {
-        return -1;
+    if (!knownFunction("KSVSIM_LastCall", function)) {
+        return -2;
     }
     const auto args = Control::instance().lastCall(function);
     if (!args) {

@@ -26,21 +26,29 @@ KSVSIM_API const char *KSVSIM_LastError(void);
 
 // From now on the named KSV_ function returns `code`, doing nothing else, on its calls number
 // skip+1 to skip+times; times -1 means every call after the skipped ones, 0 removes the fault.
-KSVSIM_API void KSVSIM_FailCall(const char *function, int code, int skip, int times);
+// Returns 0, or 1 with the reason in KSVSIM_LastError when no SDK function has that name.
+KSVSIM_API int KSVSIM_FailCall(const char *function, int code, int skip, int times);
 
 // The named function succeeds as usual but reports `value` in its output `field` (field names as
 // in ksvlib.h, e.g. KSV_IsXferring "state"); replaces an earlier value for the same field.
-KSVSIM_API void KSVSIM_SetOutput(const char *function, const char *field, long long value);
+// Returns 0, or 1 with the reason in KSVSIM_LastError when no SDK function has that name or the
+// function has no such output.
+KSVSIM_API int KSVSIM_SetOutput(const char *function, const char *field, long long value);
 
 // Removes every forced output.
 KSVSIM_API void KSVSIM_ClearOutputs(void);
 
-// Calls of the named function since the last reset.
+// KSVSIM_CallCount's answer for a name that no SDK function has.
+#define KSVSIM_UNKNOWN_FUNCTION_COUNT 0xFFFFFFFFu
+
+// Calls of the named function since the last reset; KSVSIM_UNKNOWN_FUNCTION_COUNT, with the
+// reason in KSVSIM_LastError, when no SDK function has that name.
 KSVSIM_API unsigned KSVSIM_CallCount(const char *function);
 
 // The arguments of the named function's last call, as "name=value" pairs separated by one blank,
 // copied into buf (at most size-1 characters and a terminating NUL). Returns the text's full
-// length, or -1 when the function was not called since the last reset.
+// length, or -1 when the function was not called since the last reset, or -2 with the reason in
+// KSVSIM_LastError when no SDK function has that name.
 KSVSIM_API int KSVSIM_LastCall(const char *function, char *buf, int size);
 
 // The frame that a camera of the model with that device code (0xFF KR5, 0xA7 NX-4 monochrome,

@@ -190,6 +190,12 @@ void checkRig(RigDescription &rig, const std::vector<const Line *> &adapterLines
                                         "; name the adapter with ADAPTERIP"));
         }
         camera.adapterIP = adapter->ip;
+        if (!sameSubnet(adapter->ip, camera.ip, adapter->mask)) {
+            throw RigTextError(
+                describe(*nx4Lines[i], "the subnet of adapter " + formatIPv4(adapter->ip) + "/" +
+                                           formatIPv4(adapter->mask) + " does not hold " +
+                                           formatIPv4(camera.ip)));
+        }
         if (!isHostAddress(camera.ip, adapter->mask)) {
             throw RigTextError(describe(*nx4Lines[i], formatIPv4(camera.ip) +
                                                           " is not a host address on a " +

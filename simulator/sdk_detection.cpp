@@ -95,6 +95,14 @@ struct Detected {
     uint32_t ipAddress;
 };
 
+// The arguments of a list's call, ending in the capacity that the caller passes in *count: its
+// value, or the null pointer.
+template <typename... NamesAndValues>
+std::string listArgs(const uint32_t *count, NamesAndValues... namesAndValues) noexcept {
+    return count == nullptr ? callArgs(namesAndValues..., "count", count)
+                            : callArgs(namesAndValues..., "count", *count);
+}
+
 std::string conditionArgs(const KSV_DETECT_CONDITION *condition) {
     if (condition == nullptr) {
         return callArgs("condition", condition);
@@ -230,26 +238,27 @@ KSVLIB_API KSVRESULT KSV_DetectDevice2(const KSV_DETECT_CONDITION *condition,
 }
 
 KSVLIB_API KSVRESULT KSV_GetAdaptersInfoList(uint32_t *count, KSV_NETWORK_RECORD *adapters) {
-    return sdkCall("KSV_GetAdaptersInfoList", "", Availability::afterStart, [&]() -> KSVRESULT {
-        if (virtualNetwork() == nullptr) {
-            return KSV_ERROR_MODULE_LOAD;
-        }
-        if (count == nullptr || adapters == nullptr) {
-            return KSV_ERROR_ILLEGAL_ARG;
-        }
-        std::vector<KSV_NETWORK_RECORD> records;
-        for (const NetAdapter &adapter : snapshot().network.adapters) {
-            records.push_back(
-                networkRecord(adapter.ip, adapter.mask, adapter.gateway, adapter.mac, 0));
-        }
-        return reportRecords("KSV_GetAdaptersInfoList", std::move(records), count, adapters);
-    });
+    return sdkCall(
+        "KSV_GetAdaptersInfoList", listArgs(count), Availability::afterStart, [&]() -> KSVRESULT {
+            if (virtualNetwork() == nullptr) {
+                return KSV_ERROR_MODULE_LOAD;
+            }
+            if (count == nullptr || adapters == nullptr) {
+                return KSV_ERROR_ILLEGAL_ARG;
+            }
+            std::vector<KSV_NETWORK_RECORD> records;
+            for (const NetAdapter &adapter : snapshot().network.adapters) {
+                records.push_back(
+                    networkRecord(adapter.ip, adapter.mask, adapter.gateway, adapter.mac, 0));
+            }
+            return reportRecords("KSV_GetAdaptersInfoList", std::move(records), count, adapters);
+        });
 }
 
 KSVLIB_API KSVRESULT KSV_DiscoveryDevice(uint32_t adapterIP, uint32_t *count,
                                          KSV_NETWORK_RECORD *devices) {
     return sdkCall(
-        "KSV_DiscoveryDevice", callArgs("adapterIP", adapterIP), Availability::afterStart,
+        "KSV_DiscoveryDevice", listArgs(count, "adapterIP", adapterIP), Availability::afterStart,
         [&]() -> KSVRESULT {
             const VirtualNetwork *network = virtualNetwork();
             if (network == nullptr) {

@@ -29,6 +29,13 @@ class SdkError(Exception):
         self.code = code
 
 
+class ControlError(Exception):
+    """The control interface refused a request: an unknown function or output name."""
+
+
+UNKNOWN_FUNCTION_COUNT = 0xFFFFFFFF
+
+
 def address(array):
     return ctypes.c_void_p(array.ctypes.data)
 
@@ -40,9 +47,9 @@ class Simulator:
         lib.KSVSIM_Reset.restype = ctypes.c_int
         lib.KSVSIM_LastError.restype = ctypes.c_char_p
         lib.KSVSIM_FailCall.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int, ctypes.c_int]
-        lib.KSVSIM_FailCall.restype = None
+        lib.KSVSIM_FailCall.restype = ctypes.c_int
         lib.KSVSIM_SetOutput.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_longlong]
-        lib.KSVSIM_SetOutput.restype = None
+        lib.KSVSIM_SetOutput.restype = ctypes.c_int
         lib.KSVSIM_ClearOutputs.restype = None
         lib.KSVSIM_CallCount.argtypes = [ctypes.c_char_p]
         lib.KSVSIM_CallCount.restype = ctypes.c_uint
@@ -78,21 +85,28 @@ class Simulator:
 
     def fail_call(self, function, code, skip=0, times=1):
         """Make `function` return `code` on its calls skip+1 .. skip+times from now (-1: all)."""
-        self.lib.KSVSIM_FailCall(function.encode(), code, skip, times)
+        if self.lib.KSVSIM_FailCall(function.encode(), code, skip, times) != 0:
+            raise ControlError(self.last_error())
 
     def set_output(self, function, field, value):
         """Make `function` succeed but report `value` in its output `field`."""
-        self.lib.KSVSIM_SetOutput(function.encode(), field.encode(), value)
+        if self.lib.KSVSIM_SetOutput(function.encode(), field.encode(), value) != 0:
+            raise ControlError(self.last_error())
 
     def clear_outputs(self):
         self.lib.KSVSIM_ClearOutputs()
 
     def call_count(self, function):
-        return self.lib.KSVSIM_CallCount(function.encode())
+        count = self.lib.KSVSIM_CallCount(function.encode())
+        if count == UNKNOWN_FUNCTION_COUNT:
+            raise ControlError(self.last_error())
+        return count
 
     def last_call(self, function):
         """The argument text of the function's last call, or None when it was not called."""
         size = self.lib.KSVSIM_LastCall(function.encode(), None, 0)
+        if size == -2:
+            raise ControlError(self.last_error())
         if size < 0:
             return None
         buf = ctypes.create_string_buffer(size + 1)

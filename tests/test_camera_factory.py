@@ -1,3 +1,4 @@
+import ctypes
 import os
 
 import pytest
@@ -283,6 +284,16 @@ def test_adapters_and_discovery_return_network_records(factory, sim):
     assert sim.last_call("KSV_DiscoveryDevice").startswith(f"adapterIP={ip_number(ADAPTER_IP)}")
 
 
+@pytest.mark.parametrize("function, call, args", [
+    ("KSV_GetAdaptersInfoList", lambda f: f.adapters(), "count=16"),
+    ("KSV_DiscoveryDevice", lambda f: f.discovery(ADAPTER_IP),
+     f"adapterIP={ip_number(ADAPTER_IP)} count=16"),
+])
+def test_network_lists_are_asked_with_room_for_sixteen(factory, sim, function, call, args):
+    call(factory)
+    assert sim.last_call(function) == args
+
+
 def test_discovery_refuses_an_empty_adapter_without_asking(factory, sim):
     with pytest.raises(WrapperException) as raised:
         factory.discovery("")
@@ -300,6 +311,28 @@ def test_force_set_network_setting_moves_the_camera(factory, sim):
     assert [d.ipAddress for d in factory.detect2(targetIP="192.168.10.50")] == ["192.168.10.50"]
     assert factory.detect2(targetIP=MONO_IP) == []
     assert "temporary=1" in sim.last_call("KSV_ForceSetNetworkSetting")
+
+
+def scanf_mac(text):
+    """The six bytes that the C library's "%x:%x:%x:%x:%x:%x" scan reads, or six zeros."""
+    libc = ctypes.CDLL(None)
+    fields = (ctypes.c_uint * 6)()
+    converted = libc.sscanf(text.encode(), b"%x:%x:%x:%x:%x:%x",
+                            *(ctypes.byref(fields, 4 * i) for i in range(6)))
+    return ":".join(f"{f & 0xFF:02X}" for f in fields) if converted == 6 else "00:00:00:00:00:00"
+
+
+@pytest.mark.parametrize("text", [
+    "0x:1:2:3:4:5", "1:0x:2:3:4:5", "1:2:3:0X:4:5", "1:2:3:4:5:0x", "0x:0x:0x:0x:0x:0x",
+    "0xg:1:2:3:4:5", "1:2:3:4:5:0xg", "-0x:1:2:3:4:5", "1: 0x:2:3:4:5", "0x1:2:3:4:5:6",
+    "0x 1:2:3:4:5", "1:2:3:4:5",
+])
+def test_mac_text_is_read_as_the_c_library_scans_it(factory, sim, text):
+    target = pyksvlib.NetworkInfo()
+    target.macAddress = text
+    with pytest.raises(KSVException):
+        factory.forceSetNetworkSetting(ADAPTER_IP, target)  # no camera has these MACs
+    assert f"macAddress={scanf_mac(text)} " in sim.last_call("KSV_ForceSetNetworkSetting")
 
 
 def test_force_set_network_setting_sends_unparsed_texts_as_zero(factory, sim):
@@ -334,6 +367,22 @@ def test_open_failure_clears_the_handle_and_keeps_the_camera(usb_camera, sim):
     usb_camera.open()
     usb_camera.close()
     assert sim.call_count("KSV_CloseDevice") == 1
+
+
+@pytest.mark.parametrize("kwargs", [{}, {"ip": MONO_IP}], ids=["usb", "network"])
+def test_open_of_an_open_camera_keeps_its_device(factory, sim, kwargs):
+    camera = factory.create(openAuto=False, **kwargs)
+    camera.open()
+    opened = sim.last_call("KSV_GetQuantization2")  # "handle=..." of the open device
+    with pytest.raises(KSVException) as raised:
+        camera.open()
+    assert raised.value.errorCode == 9
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 1
+    assert sim.last_call("KSV_CloseDevice") == opened
+    camera.open()  # the device was closed in the SDK, so it opens again
+    camera.close()
+    assert sim.call_count("KSV_CloseDevice") == 2
 
 
 def test_failed_table_read_leaves_the_camera_open(usb_camera, sim):

@@ -79,3 +79,15 @@ def test_build_refuses_another_interpreter_version(interpreter):
         f"Python version mismatch: module was compiled for Python {built_for}, "
         f"but the interpreter version is incompatible: {runtime_version}."
     )
+
+
+def test_extension_exports_only_its_module_entry():
+    import shutil
+    import subprocess
+
+    nm = shutil.which("nm")
+    if nm is None:
+        pytest.skip("nm is not installed")
+    listing = subprocess.run([nm, "-D", "--defined-only", pyksvlib.__file__],
+                             capture_output=True, text=True, check=True).stdout
+    assert [line.split()[-1] for line in listing.splitlines()] == ["PyInit_pyksvlib"]

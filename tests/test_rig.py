@@ -17,7 +17,7 @@ from ksvsim_records import (
     c_uint8,
     ip,
 )
-from pyrun import check_python
+from pyrun import check_python, run_python
 from rig_texts import DEFAULT, TWO_LINKS
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
@@ -104,6 +104,10 @@ GOOD_LINES = "adapter 192.168.10.1 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\nkr5 
         (
             "nx4 mono 192.168.10.20 02:00:00:00:0A:20 10.9.9.9",
             "no adapter line has ADAPTERIP 10.9.9.9",
+        ),
+        (
+            "nx4 mono 10.0.5.5 02:00:00:00:0A:20 192.168.10.1",
+            "the subnet of adapter 192.168.10.1/255.255.255.0 does not hold 10.0.5.5",
         ),
         (
             "adapter 192.168.20.1 255.0.255.0 0.0.0.0 02:00:00:00:0C:01",
@@ -205,3 +209,73 @@ def test_unusable_rig_file_leaves_an_empty_rig_and_says_why(tmp_path, content, r
     assert lines[0] == "0 0"
     assert lines[1].startswith("1 KSVSIM_RIG: ")
     assert reason in lines[1]
+
+
+BIG = 1 << 20  # the most a rig file may hold
+
+
+def rig_file_answers(path):
+    """(KSV_DetectDevice's USB device numbers, KSVSIM_Reset's result and last error, stderr) of
+    a process whose start rig is the file at `path`."""
+    result = run_python(
+        """
+        import ctypes, pyksvlib
+        from ksvsim import Simulator
+        from ksvsim_records import DeviceList
+        pyksvlib.CameraFactory()
+        sim = Simulator()
+        devices = DeviceList()
+        sim.sdk("KSV_DetectDevice", ctypes.byref(devices))
+        print(list(devices.deviceNo[:devices.count]))
+        print(sim.lib.KSVSIM_Reset(), sim.last_error())
+        """,
+        path_first=TESTS,
+        env={"KSVSIM_RIG": str(path)},
+    )
+    assert result.returncode == 0, result.stderr
+    return result.stdout.splitlines(), result.stderr
+
+
+@pytest.mark.parametrize("path", ["/dev/null", "empty"])
+def test_empty_rig_file_is_an_empty_rig(tmp_path, path):
+    if path == "empty":
+        path = tmp_path / "rig.txt"
+        path.write_text("")
+    assert rig_file_answers(path) == (["[]", "0 "], "")
+
+
+def test_rig_file_of_the_largest_size_is_read(tmp_path):
+    rig = tmp_path / "rig.txt"
+    line = "kr5 4\n"
+    rig.write_text(line + "#" * (BIG - len(line) - 1) + "\n")
+    assert rig_file_answers(rig) == (["[4]", "0 "], "")
+
+
+@pytest.mark.parametrize("path", ["/dev/zero", "larger"])
+def test_rig_file_beyond_the_largest_size_is_refused(tmp_path, path):
+    if path == "larger":
+        path = tmp_path / "rig.txt"
+        path.write_text("kr5 4\n" + "#" * (BIG - 6) + "\n")
+    (devices, reset), stderr = rig_file_answers(path)
+    reason = (f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is larger than 1048576 bytes, '
+              "the most a rig file may hold")
+    assert devices == "[]"
+    assert reset == f"1 {reason}"
+    assert stderr == f"ksvsim: {reason}; the rig is empty\n"
+
+
+@pytest.mark.parametrize(
+    "function, args, recorded",
+    [
+        ("KSV_GetAdaptersInfoList", (), "count={}"),
+        ("KSV_DiscoveryDevice", (c_uint32(0),), "adapterIP=0 count={}"),
+    ],
+)
+@pytest.mark.parametrize("capacity", [0, 1, 7])
+def test_list_calls_record_the_capacity_they_receive(sdk, function, args, recorded, capacity):
+    count = c_uint32(capacity)
+    records = (NetworkRecord * 16)()
+    assert sdk.sdk(function, *args, ctypes.byref(count), records) == 0
+    assert sdk.last_call(function) == recorded.format(capacity)
+    assert sdk.sdk(function, *args, None, records) == 5  # a null count records as 0
+    assert sdk.last_call(function) == recorded.format(0)

@@ -1,4 +1,11 @@
+import os
+import re
+from ctypes import c_int32, c_uint64
+
+import pytest
+
 import pyksvlib  # noqa: F401  (loads the SDK library that the helper drives)
+from ksvsim import UNKNOWN_FUNCTION_COUNT, ControlError
 
 # These run after the SDK has started in this process, where KSV_Initialize answers 2.
 
@@ -34,3 +41,81 @@ def test_call_records_count_every_call_and_clear_on_reset(sim):
     assert sim.call_count("KSV_Initialize") == 0
     assert sim.last_call("KSV_Initialize") is None
     assert sim.last_error() == ""
+
+
+# Names misspelt in a test must not pass silently: every request that names a function or an
+# output refuses a name the SDK does not have.
+
+HEADER = os.path.join(os.path.dirname(__file__), os.pardir, "sdk", "ksvlib.h")
+
+
+def sdk_functions():
+    with open(HEADER) as header:
+        return re.findall(r"KSVLIB_API KSVRESULT (KSV_\w+)\(", header.read())
+
+
+def test_every_function_of_the_sdk_header_is_known(sim):
+    names = sdk_functions()
+    assert len(names) > 90
+    for name in names:
+        assert sim.lib.KSVSIM_FailCall(name.encode(), 5, 0, 0) == 0, sim.last_error()
+        assert sim.call_count(name) == 0
+        assert sim.last_call(name) is None
+
+
+@pytest.mark.parametrize(
+    "request_, args, refused, reason",
+    [
+        ("KSVSIM_FailCall", (b"KSV_Bogus", 5, 0, 1), 1,
+         'KSVSIM_FailCall: no SDK function is named "KSV_Bogus"'),
+        ("KSVSIM_FailCall", (b"ksv_getresolution", 5, 0, 1), 1,
+         'KSVSIM_FailCall: no SDK function is named "ksv_getresolution"'),
+        ("KSVSIM_SetOutput", (b"KSV_GetResolutions", b"width", 7), 1,
+         'KSVSIM_SetOutput: no SDK function is named "KSV_GetResolutions"'),
+        ("KSVSIM_SetOutput", (b"KSV_GetResolution", b"widht", 7), 1,
+         'KSVSIM_SetOutput: KSV_GetResolution has no output named "widht"'),
+        ("KSVSIM_SetOutput", (b"KSV_GetResolution", b"state", 7), 1,
+         'KSVSIM_SetOutput: KSV_GetResolution has no output named "state"'),
+        ("KSVSIM_SetOutput", (b"KSV_SetResolution", b"width", 7), 1,
+         'KSVSIM_SetOutput: KSV_SetResolution has no output named "width"'),
+        ("KSVSIM_CallCount", (b"KSV_Bogus",), UNKNOWN_FUNCTION_COUNT,
+         'KSVSIM_CallCount: no SDK function is named "KSV_Bogus"'),
+        ("KSVSIM_LastCall", (b"KSV_Bogus", None, 0), -2,
+         'KSVSIM_LastCall: no SDK function is named "KSV_Bogus"'),
+    ],
+    ids=["fail-call-unknown", "fail-call-wrong-case", "set-output-unknown-function",
+         "set-output-misspelt-field", "set-output-another-function-s-field",
+         "set-output-setter-has-no-output", "call-count-unknown", "last-call-unknown"],
+)
+def test_unknown_function_or_output_is_refused_and_changes_nothing(sim, request_, args, refused,
+                                                                   reason):
+    start_sdk()
+    assert getattr(sim.lib, request_)(*args) == refused
+    assert sim.last_error() == reason
+    handle = sim.open_usb(0)
+    assert sim.get("KSV_GetResolution", handle, c_int32, c_int32) == (0, [1280, 1024])
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda sim: sim.fail_call("KSV_Bogus", 5),
+        lambda sim: sim.set_output("KSV_IsXferring", "status", 1),
+        lambda sim: sim.call_count("KSV_Bogus"),
+        lambda sim: sim.last_call("KSV_Bogus"),
+    ],
+    ids=["fail_call", "set_output", "call_count", "last_call"],
+)
+def test_helper_raises_on_a_refused_name(sim, call):
+    with pytest.raises(ControlError, match="KSV_Bogus|status"):
+        call(sim)
+
+
+def test_known_names_are_taken(sim):
+    start_sdk()
+    sim.set_output("KSV_GetResolution", "height", 8)
+    sim.fail_call("KSV_GetSerialNo", 6)
+    handle = sim.open_usb(0)
+    assert sim.get("KSV_GetResolution", handle, c_int32, c_int32) == (0, [1280, 8])
+    assert sim.get("KSV_GetSerialNo", handle, c_uint64)[0] == 6
+    assert sim.call_count("KSV_GetSerialNo") == 1

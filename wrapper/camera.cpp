@@ -15,6 +15,7 @@ Camera::~Camera() {
 }
 
 void Camera::open() {
+    KSV_HANDLE opened = nullptr;
     KSVRESULT result;
     const char *openFunction;
     if (deviceType == KSV_DEVICE_NX4) {
@@ -31,15 +32,17 @@ void Camera::open() {
                 KSV_ERROR_DETECT_DEVICE);
         }
         openFunction = "KSV_OpenDevice2";
-        result = KSV_OpenDevice2(0, &handle);
+        result = KSV_OpenDevice2(0, &opened);
     } else {
         openFunction = "KSV_OpenDevice";
-        result = KSV_OpenDevice(deviceNo, &handle);
+        result = KSV_OpenDevice(deviceNo, &opened);
     }
     if (result != KSV_SUCCEEDED) {
-        handle = nullptr;
+        // A failed open opened nothing: a device this camera already has open (the SDK answers
+        // 9 for it) keeps its handle, so close still reaches it.
         throw KSVException(openFunction, result);
     }
+    handle = opened;
     checkResult("KSV_GetQuantization2", KSV_GetQuantization2(handle, quantizationCache.data()));
 }
 

@@ -30,8 +30,14 @@ UnsignedScan scanUnsigned32(const char *&p, int base, uint32_t &value) {
         negative = *q == '-';
         ++q;
     }
-    if (base == 16 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && digitValue(q[2], 16) >= 0) {
+    if (base == 16 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
         q += 2;
+        if (digitValue(*q, base) < 0) {
+            // The C library's scan takes a bare prefix as the number 0 and goes on after it.
+            value = 0;
+            p = q;
+            return UnsignedScan::converted;
+        }
     }
     if (digitValue(*q, base) < 0) {
         return UnsignedScan::noDigits;

@@ -30,7 +30,9 @@ int readBlock(const uint8_t *block, uint32_t blockBytes, const FieldLayout &layo
 }
 
 int16_t dequantize(int32_t v, int shift, uint16_t step) {
-    const int64_t value = (static_cast<int64_t>(v) << shift) * step;
+    // A power of two multiplies: v is negative for half the coefficients, and shifting a negative
+    // value left is undefined.
+    const int64_t value = static_cast<int64_t>(v) * (int64_t{1} << shift) * step;
     return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
 }
 

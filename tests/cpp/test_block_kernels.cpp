@@ -191,3 +191,27 @@ TEST(avx2_and_portable_forward_dcts_are_bit_identical) {
         CHECK(std::memcmp(portable, vector, sizeof portable) == 0);
     }
 }
+
+// v x 2^shift x step, clamped to 16 bits, negative values included.
+TEST(dequantize_scales_by_the_shift_and_step) {
+    struct Case {
+        int32_t v;
+        int shift;
+        uint16_t step;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 7, 0},
+        {5, 0, 3, 15},
+        {-5, 0, 3, -15},
+        {-1, 15, 1, -32768},
+        {-3, 4, 2, -96},
+        {-255, 2, 9, -9180},
+        {-256, 9, 65535, -32768},
+        {256, 9, 65535, 32767},
+        {-4096, 15, 1, -32768},
+    };
+    for (const Case &c : cases) {
+        CHECK_EQ(ksvsim::codec::dequantize(c.v, c.shift, c.step), c.expected);
+    }
+}

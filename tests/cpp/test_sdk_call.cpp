@@ -12,8 +12,9 @@ namespace {
 int bodyRuns = 0;
 
 KSVRESULT fakeCall(Availability availability) {
-    return sdkCall("KSV_Fake", callArgs("handle", static_cast<void *>(nullptr), "width", 640),
-                   availability, [] {
+    return sdkCall("KSV_SetResolution",
+                   callArgs("handle", static_cast<void *>(nullptr), "width", 640), availability,
+                   [] {
                        ++bodyRuns;
                        return KSV_SUCCEEDED;
                    });
@@ -38,7 +39,7 @@ TEST(calls_before_the_start_are_refused_and_recorded) {
     CHECK_EQ(bodyRuns, 0);
     CHECK_EQ(fakeCall(Availability::always), KSV_SUCCEEDED);
     CHECK_EQ(bodyRuns, 1);
-    CHECK_EQ(KSVSIM_CallCount("KSV_Fake"), 2u);
+    CHECK_EQ(KSVSIM_CallCount("KSV_SetResolution"), 2u);
     // No component library is in this process, so the start itself is refused.
     CHECK_EQ(startSdk(), KSV_ERROR_MODULE_LOAD);
     CHECK(!sdkInitialized());
@@ -47,23 +48,23 @@ TEST(calls_before_the_start_are_refused_and_recorded) {
 TEST(injected_faults_skip_then_fail_without_running_the_body) {
     KSVSIM_Reset();
     bodyRuns = 0;
-    KSVSIM_FailCall("KSV_Fake", 27, 1, 2);
+    KSVSIM_FailCall("KSV_SetResolution", 27, 1, 2);
     CHECK_EQ(fakeCall(Availability::always), KSV_SUCCEEDED);
     CHECK_EQ(static_cast<int>(fakeCall(Availability::always)), 27);
     CHECK_EQ(static_cast<int>(fakeCall(Availability::always)), 27);
     CHECK_EQ(fakeCall(Availability::always), KSV_SUCCEEDED);
     CHECK_EQ(bodyRuns, 2);
     // A fault wins over the refusal before the start.
-    KSVSIM_FailCall("KSV_Fake", -1, 0, -1);
+    KSVSIM_FailCall("KSV_SetResolution", -1, 0, -1);
     for (int i = 0; i < 3; ++i) {
         CHECK_EQ(static_cast<int>(fakeCall(Availability::afterStart)), -1);
     }
-    KSVSIM_FailCall("KSV_Fake", 5, 0, 0);  // removes the fault
+    KSVSIM_FailCall("KSV_SetResolution", 5, 0, 0);  // removes the fault
     CHECK_EQ(fakeCall(Availability::always), KSV_SUCCEEDED);
 }
 
 TEST(body_exceptions_become_result_codes) {
-    CHECK_EQ(sdkCall("KSV_Fake", "", Availability::always,
+    CHECK_EQ(sdkCall("KSV_SetResolution", "", Availability::always,
                      []() -> KSVRESULT { throw std::bad_alloc(); }),
              KSV_ERROR_ALLOCATE_BUFFUER);
 }
@@ -71,18 +72,18 @@ TEST(body_exceptions_become_result_codes) {
 TEST(last_call_text_is_truncated_to_the_buffer_and_reports_its_length) {
     KSVSIM_Reset();
     char buf[8];
-    CHECK_EQ(KSVSIM_LastCall("KSV_Fake", buf, sizeof buf), -1);
+    CHECK_EQ(KSVSIM_LastCall("KSV_SetResolution", buf, sizeof buf), -1);
     fakeCall(Availability::always);
     const std::string full = "handle=0 width=640";
-    CHECK_EQ(KSVSIM_LastCall("KSV_Fake", nullptr, 0), static_cast<int>(full.size()));
+    CHECK_EQ(KSVSIM_LastCall("KSV_SetResolution", nullptr, 0), static_cast<int>(full.size()));
     std::memset(buf, 'x', sizeof buf);
-    CHECK_EQ(KSVSIM_LastCall("KSV_Fake", buf, sizeof buf), static_cast<int>(full.size()));
+    CHECK_EQ(KSVSIM_LastCall("KSV_SetResolution", buf, sizeof buf), static_cast<int>(full.size()));
     CHECK_EQ(std::string(buf), "handle=");
-    CHECK_EQ(KSVSIM_LastCall("KSV_Fake", buf, 1), static_cast<int>(full.size()));
+    CHECK_EQ(KSVSIM_LastCall("KSV_SetResolution", buf, 1), static_cast<int>(full.size()));
     CHECK_EQ(std::string(buf), "");
     KSVSIM_Reset();
-    CHECK_EQ(KSVSIM_LastCall("KSV_Fake", nullptr, 0), -1);
-    CHECK_EQ(KSVSIM_CallCount("KSV_Fake"), 0u);
+    CHECK_EQ(KSVSIM_LastCall("KSV_SetResolution", nullptr, 0), -1);
+    CHECK_EQ(KSVSIM_CallCount("KSV_SetResolution"), 0u);
 }
 
 TEST(forced_outputs_replace_a_successful_call_s_output_until_cleared) {
