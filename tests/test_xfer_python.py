@@ -406,17 +406,23 @@ def test_grab_returns_frames_that_python_owns(cam, sim):
 def test_grab_lets_other_threads_run_while_the_sdk_waits_for_a_frame(cam, sim):
     cam.set("KSV_SetFramerateShutter", 1, 1)
     cam.set("KSV_SetXferTimeOut", -1, 0)
-    started, ran = threading.Event(), threading.Event()
-    thread = threading.Thread(target=lambda: started.wait(DEADLINE) and ran.set())
+    assert cam.camera.grab().sequenceNo() >= 0  # the next frame's number is at least 1 now
+    started = threading.Event()
+
+    def reset_sequence_no():
+        started.wait(DEADLINE)
+        assert sim.sdk("KSV_ResetSequenceNo", ctypes.c_void_p(cam.handle)) == 0
+
+    thread = threading.Thread(target=reset_sequence_no)
     thread.start()
     # Frames come on a grid of the one-second period of the monotonic clock: start just after
-    # a frame, so that the grab waits for most of a second.
+    # a frame, so that the grab waits for most of a second, in which the other thread runs and
+    # resets the number of the frame that the grab then gets.
     time.sleep((1.05 - time.monotonic() % 1.0) % 1.0)
     started.set()
     frame = cam.camera.grab()
-    ran_during_grab = ran.is_set()
     thread.join(DEADLINE)
-    assert frame.dataSize() > 0 and ran_during_grab
+    assert frame.sequenceNo() == 0
 
 
 @pytest.mark.parametrize(
