@@ -5,15 +5,36 @@
 #include "python_xfer_callback.h"
 #include "xfer_data.h"
 
-namespace {
-
-using Entry = Docstring::Entry;
-
 // The argument of beginXfer: a Python callable, or None, which beginXfer refuses with a message
 // of its own. Anything else is refused by the argument conversion.
 struct XferCallable {
     py::object callable;
 };
+
+namespace pybind11 {
+namespace detail {
+
+template <>
+struct type_caster<XferCallable> {
+    PYBIND11_TYPE_CASTER(XferCallable, const_name("collections.abc.Callable[[") +
+                                           make_caster<XferData *>::name +
+                                           const_name("], None]"));
+
+    bool load(handle source, bool) {
+        if (!source.is_none() && !PyCallable_Check(source.ptr())) {
+            return false;
+        }
+        value.callable = reinterpret_borrow<object>(source);
+        return true;
+    }
+};
+
+}  // namespace detail
+}  // namespace pybind11
+
+namespace {
+
+using Entry = Docstring::Entry;
 
 std::string beginXferDoc() {
     return Docstring()
@@ -67,27 +88,6 @@ void beginXfer(Camera &camera, const XferCallable &argument) {
 }
 
 }  // namespace
-
-namespace pybind11 {
-namespace detail {
-
-template <>
-struct type_caster<XferCallable> {
-    PYBIND11_TYPE_CASTER(XferCallable, const_name("collections.abc.Callable[[") +
-                                           make_caster<XferData *>::name +
-                                           const_name("], None]"));
-
-    bool load(handle source, bool) {
-        if (!source.is_none() && !PyCallable_Check(source.ptr())) {
-            return false;
-        }
-        value.callable = reinterpret_borrow<object>(source);
-        return true;
-    }
-};
-
-}  // namespace detail
-}  // namespace pybind11
 
 void defineCameraTransferMethods(CameraClass &camera) {
     camera.def("beginXfer", &beginXfer, beginXferDoc().c_str())

@@ -667,7 +667,8 @@ print(sim.call_count("KSV_BeginXferData"), sim.call_count("KSV_EndXferData"),
 EXITS = {
     "at shutdown": "",
     "clean-up ran before": "del pyksvlib._cleanup",
-    "at process exit": "import ctypes; ctypes.pythonapi.Py_IncRef(ctypes.py_object(pyksvlib._cleanup))",
+    "at process exit":
+        "import ctypes; ctypes.pythonapi.Py_IncRef(ctypes.py_object(pyksvlib._cleanup))",
     "by sys.exit": "sys.exit(0)",
 }
 
