@@ -14,6 +14,7 @@ void defineConstants(py::module_ &m);
 void defineCameraFactory(py::module_ &m);
 void defineCamera(py::module_ &m);
 void defineValueRecords(py::module_ &m);
+void defineXferData(py::module_ &m);
 void defineCleanup(py::module_ &m);
 void defineExceptionTypes(py::module_ &m);
 void registerExceptionTranslator();

@@ -6,6 +6,7 @@
 #include "camera_class.h"
 #include "camera_factory.h"
 #include "docstring.h"
+#include "instance_retarget.h"
 #include "interpreter_lock.h"
 
 namespace {
@@ -30,14 +31,7 @@ void detachPythonCameras(Camera *camera) {
         return;
     }
     while (py::handle object = py::detail::get_object_handle(camera, type)) {
-        auto *instance = reinterpret_cast<py::detail::instance *>(object.ptr());
-        py::detail::value_and_holder view = instance->get_value_and_holder(type);
-        py::detail::deregister_instance(instance, camera, type);
-        view.set_instance_registered(false);
-        view.value_ptr() = &releasedCamera();
-        if (view.holder_constructed()) {
-            view.holder<CameraHolder>() = CameraHolder(&releasedCamera());
-        }
+        retargetInstance<CameraHolder>(object, type, camera, &releasedCamera());
     }
 }
 
@@ -283,7 +277,7 @@ void defineCamera(py::module_ &m) {
         .def("setRingBufferCount", &Camera::setRingBufferCount, setRingBufferCountDoc().c_str())
         .def("xferTimeout", &Camera::xferTimeout, xferTimeoutDoc().c_str())
         .def("setXferTimeout", &Camera::setXferTimeout, setXferTimeoutDoc().c_str());
-    // Registrations 20 to 24 (transfer, decoder, grab) slot in here.
+    defineCameraTransferMethods(camera);
     camera.def("resetDevice", &Camera::resetDevice, resetDeviceDoc().c_str())
         .def("resetSequenceNo", &Camera::resetSequenceNo, resetSequenceNoDoc().c_str())
         .def("framerateLimit", &Camera::framerateLimit, framerateLimitDoc().c_str())

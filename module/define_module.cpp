@@ -17,6 +17,7 @@ void defineModule(py::module_ &m) {
     defineCameraFactory(m);
     defineCamera(m);
     defineValueRecords(m);
+    defineXferData(m);
     defineCleanup(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();
