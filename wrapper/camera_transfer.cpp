@@ -39,8 +39,8 @@ void Camera::beginXfer(XferCallback callback) {
 }
 
 std::unique_ptr<XferData> Camera::grab() {
-    const Resolution size = resolution();
-    std::unique_ptr<XferData> frame = XferData::owning(size, xferDataSize());
+    const Resolution frameResolution = resolution();
+    std::unique_ptr<XferData> frame = XferData::owning(frameResolution, xferDataSize());
     KSVRESULT result;
     ++callsWaiting;
     {
