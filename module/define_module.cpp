@@ -14,9 +14,11 @@ void defineModule(py::module_ &m) {
     m.doc() = moduleDoc;
     defineEnumerations(m);
     defineConstants(m);
+    defineModuleFunctions(m);
     defineCameraFactory(m);
     defineCamera(m);
     defineValueRecords(m);
+    defineDecoder(m);
     defineCleanup(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "ksvlib.h"
 #include "value_records.h"
 
+class Decoder;
 class XferData;
 
 // The callable that a continuous transfer hands each frame to; empty when none is stored.
@@ -37,6 +39,9 @@ class Camera {
     bool isXferring();
     // Stops the continuous transfer; the stored callable is dropped whatever the SDK answers.
     void endXfer();
+    // A new decoder holding a copy of this camera's quantization table; it keeps no link to
+    // the camera. Starts the SDK like any decoder.
+    std::unique_ptr<Decoder> decoder() const;
 
     // Image, timing, buffer and device-information members (Python registrations 3 to 34).
 
