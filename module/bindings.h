@@ -15,6 +15,7 @@ void defineModuleFunctions(py::module_ &m);
 void defineCameraFactory(py::module_ &m);
 void defineCamera(py::module_ &m);
 void defineValueRecords(py::module_ &m);
+void defineXferData(py::module_ &m);
 void defineDecoder(py::module_ &m);
 void defineCleanup(py::module_ &m);
 void defineExceptionTypes(py::module_ &m);

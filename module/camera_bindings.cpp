@@ -4,6 +4,7 @@
 #include "camera_class.h"
 #include "camera_factory.h"
 #include "docstring.h"
+#include "instance_retarget.h"
 #include "interpreter_lock.h"
 
 namespace {
@@ -26,14 +27,7 @@ void detachPythonCameras(Camera *camera) {
         return;
     }
     while (py::handle object = py::detail::get_object_handle(camera, type)) {
-        auto *instance = reinterpret_cast<py::detail::instance *>(object.ptr());
-        py::detail::value_and_holder view = instance->get_value_and_holder(type);
-        py::detail::deregister_instance(instance, camera, type);
-        view.set_instance_registered(false);
-        view.value_ptr() = &releasedCamera();
-        if (view.holder_constructed()) {
-            view.holder<CameraHolder>() = CameraHolder(&releasedCamera());
-        }
+        retargetInstance<CameraHolder>(object, type, camera, &releasedCamera());
     }
 }
 
@@ -62,5 +56,6 @@ void defineCamera(py::module_ &m) {
         .def("close", &Camera::close, closeDoc().c_str());
     // Registrations 3 to 34 follow here, in order; 20 to 24 (transfer, decoder, grab) slot in
     // between 19 and 25.
+    defineCameraTransferMethods(camera);
     defineCameraSignalMethods(camera);
 }

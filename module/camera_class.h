@@ -11,6 +11,10 @@
 using CameraHolder = std::unique_ptr<Camera, py::nodelete>;
 using CameraClass = py::class_<Camera, CameraHolder>;
 
+// Registrations 20 to 22 and 24 of Camera: starting, stopping and asking about the continuous
+// transfer, and grabbing single frames.
+void defineCameraTransferMethods(CameraClass &camera);
+
 // Registrations 35 to 82 of Camera: signals, exposure, clock, network, quantization and data
 // sizes. Called by defineCamera right after registration 34.
 void defineCameraSignalMethods(CameraClass &camera);

@@ -18,6 +18,7 @@ void defineModule(py::module_ &m) {
     defineCameraFactory(m);
     defineCamera(m);
     defineValueRecords(m);
+    defineXferData(m);
     defineDecoder(m);
     defineCleanup(m);
     defineExceptionTypes(m);

@@ -23,7 +23,7 @@ def test_namespace_holds_the_registrations_in_order():
         expected += [type_name] + [name for name, _ in members]
     expected += [name for name, _ in CONSTANTS]
     expected += ["CameraFactory", "Camera", "Resolution", "Limit", "ResolutionLimit", "FramerateLimit",
-                 "GPUSetup", "DeviceInfo", "NetworkInfo", "Nx4XferHeader"]
+                 "GPUSetup", "DeviceInfo", "NetworkInfo", "Nx4XferHeader", "XferData"]
     expected += ["_cleanup", "KSVException", "WrapperException"]
     names = list(vars(pyksvlib))
     registered = [name for name in names if not (name.startswith("__") and name.endswith("__"))]

@@ -56,7 +56,7 @@ void Camera::close() {
         }
     }
     xferring = false;
-    xferCallback = nullptr;
+    const XferCallbackSlot::Shared dropped = xferCallback.take();
 }
 
 bool Camera::isXferring() {
@@ -76,6 +76,10 @@ void Camera::endXfer() {
         result = KSV_EndXferData(handle);
     }
     --callsWaiting;
-    xferCallback = nullptr;
+    if (result == KSV_SUCCEEDED && !insideFrameHandler()) {
+        xferMayCallBack = false;  // the SDK has waited for its handlers
+    }
+    // A handler still using the callable keeps it alive until its call returns.
+    const XferCallbackSlot::Shared dropped = xferCallback.take();
     checkResult("KSV_EndXferData", result);
 }

@@ -5,17 +5,22 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "ksvlib.h"
 #include "value_records.h"
+#include "xfer_callback_slot.h"
 
 class Decoder;
 class XferData;
 
-// The callable that a continuous transfer hands each frame to; empty when none is stored.
-using XferCallback = std::function<void(XferData *)>;
+// What an XferCallback throws when its callable raised: the error's description, which the
+// frame handler writes to standard output.
+class XferCallbackError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class Camera {
   public:
@@ -42,6 +47,17 @@ class Camera {
     // A new decoder holding a copy of this camera's quantization table; it keeps no link to
     // the camera. Starts the SDK like any decoder.
     std::unique_ptr<Decoder> decoder() const;
+    // Starts a continuous transfer that hands every frame to `callback` on the SDK's thread.
+    void beginXfer(XferCallback callback);
+    // Fetches one frame into a new buffer; the caller owns the result.
+    std::unique_ptr<XferData> grab();
+    // The SDK's transfer callback; `context` is the camera.
+    static void xferDataCallback(const KSV_XFER_DATA *info, void *context);
+    // Hands one frame of the continuous transfer to the stored callable.
+    void onXferData(const KSV_XFER_DATA *info);
+    // Whether the calling thread is inside a frame handler, where the SDK cannot wait for its
+    // transfer threads to stop.
+    static bool insideFrameHandler();
 
     // Image, timing, buffer and device-information members (Python registrations 3 to 34).
 
@@ -49,10 +65,11 @@ class Camera {
     // registrations 35 to 82).
 
 
-    XferCallback xferCallback;
-    // Written by the caller's thread, read once per frame by the SDK's transfer thread.
+    // Written by the caller's thread, read once per frame by the SDK's transfer thread, like
+    // xferring and xferResolution.
+    XferCallbackSlot xferCallback;
     std::atomic<bool> xferring{false};
-    Resolution xferResolution;
+    std::atomic<Resolution> xferResolution{Resolution()};
     KSV_HANDLE handle = nullptr;  // nullptr = not open
     const KSV_DEVICE_TYPE deviceType;
     const int32_t deviceNo;
@@ -62,6 +79,10 @@ class Camera {
     // Calls of this camera in progress on other threads with the interpreter lock let go;
     // changed only with the lock held. The factory does not free a camera while one runs.
     int callsWaiting = 0;
+    // Set when the SDK accepted a transfer, cleared once KSV_EndXferData has confirmed that no
+    // frame handler of it runs any more. While set, the SDK may still call into this camera, so
+    // the factory does not free it. Changed only with the interpreter lock held.
+    bool xferMayCallBack = false;
 };
 
 #endif

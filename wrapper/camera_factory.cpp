@@ -207,10 +207,11 @@ void CameraFactory::releaseCameras() {
             if (releaseObserver != nullptr) {
                 releaseObserver(cameras[i].get());
             }
-            if (cameras[i]->callsWaiting > 0) {
+            if (cameras[i]->callsWaiting > 0 || cameras[i]->xferMayCallBack) {
                 // Another thread is inside a call of this camera that let go of the interpreter
-                // lock; it uses the camera again when it takes the lock back, so the camera is
-                // closed but not freed.
+                // lock, and uses the camera again when it takes the lock back; or the SDK did not
+                // confirm that its transfer stopped, so a frame handler may still run on the
+                // camera. The camera is closed but not freed.
                 cameras[i].release();
             } else {
                 cameras[i].reset();

@@ -2,9 +2,12 @@
 
 #include <Python.h>
 
+#include <atomic>
+
 namespace {
 
-bool finished = false;  // written once, at process exit
+// Written once, at process exit; read by the SDK's transfer threads too.
+std::atomic<bool> finished{false};
 
 }  // namespace
 

@@ -1,0 +1,106 @@
+// Frame transfer: starting a continuous transfer, grabbing single frames, and the frame handler
+// that runs on the SDK's transfer thread.
+#include <cxxabi.h>
+
+#include <cstdio>
+
+#include "camera.h"
+#include "interpreter_lock.h"
+#include "ksv_exception.h"
+#include "xfer_data.h"
+
+namespace {
+
+// Frame handlers running on this thread.
+thread_local int handlersRunning = 0;
+
+struct HandlerScope {
+    HandlerScope() { ++handlersRunning; }
+    ~HandlerScope() { --handlersRunning; }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+
+Resolution readResolution(KSV_HANDLE handle) {
+    int32_t width = 0;
+    int32_t height = 0;
+    checkResult("KSV_GetResolution", KSV_GetResolution(handle, &width, &height));
+    return Resolution(width, height);
+}
+
+// The byte count of one frame at the current resolution.
+uint32_t frameSize(KSV_HANDLE handle) {
+    uint32_t size = 0;
+    checkResult("KSV_GetXferDataSize", KSV_GetXferDataSize(handle, &size));
+    return size;
+}
+
+// Writes a failure's text to the process's standard output as it is, with nothing added.
+void writeUnchanged(const char *text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void Camera::beginXfer(XferCallback callback) {
+    xferResolution = readResolution(handle);
+    checkResult("KSV_BeginXferData", KSV_BeginXferData(handle, &Camera::xferDataCallback, this));
+    xferMayCallBack = true;
+    // The callable is stored before the flag is set; frames that come earlier are dropped.
+    const XferCallbackSlot::Shared replaced = xferCallback.exchange(std::move(callback));
+    xferring = true;
+}
+
+std::unique_ptr<XferData> Camera::grab() {
+    const Resolution resolution = readResolution(handle);
+    const uint32_t size = frameSize(handle);
+    std::unique_ptr<XferData> frame = XferData::owning(resolution, size);
+    KSVRESULT result;
+    ++callsWaiting;
+    {
+        // The SDK may wait for the camera's next frame.
+        InterpreterLockRelease unlocked;
+        result = KSV_GetSingleXferData(handle, frame->xferRecord());
+    }
+    --callsWaiting;
+    checkResult("KSV_GetSingleXferData", result);
+    return frame;
+}
+
+bool Camera::insideFrameHandler() {
+    return handlersRunning > 0;
+}
+
+void Camera::xferDataCallback(const KSV_XFER_DATA *info, void *context) {
+    if (context == nullptr) {
+        return;
+    }
+    static_cast<Camera *>(context)->onXferData(info);
+}
+
+void Camera::onXferData(const KSV_XFER_DATA *info) {
+    if (!xferring) {
+        return;  // not (or no longer) transferring: the frame is dropped
+    }
+    XferData frame(*info, xferResolution);
+    // This handler's own reference: the callable outlives the call even when the camera drops
+    // it meanwhile. Nothing of the camera is used after this point, so a camera stopped and
+    // freed from inside the callable is never touched again.
+    const XferCallbackSlot::Shared callback = xferCallback.load();
+    if (!callback || !*callback) {
+        return;
+    }
+    const HandlerScope scope;
+    try {
+        (*callback)(&frame);
+    } catch (abi::__forced_unwind &) {
+        throw;  // the thread is being cancelled: let the unwinding finish
+    } catch (const std::exception &error) {
+        // The callable's error (XferCallbackError), or a failure around the call such as no
+        // memory for the frame's Python object: written out, and the transfer goes on.
+        writeUnchanged(error.what());
+    } catch (...) {
+        // Nothing may leave the handler into the SDK's thread.
+    }
+}
