@@ -346,6 +346,154 @@ int                                                        |
 ""                                                       |
 """
 
+DECODE_XFER_DATA_DOC = """\
+""Decode compressed data.                       |
+                                                  |
+Overload using an XferData object.                |
+Decodes the data in XferData to full resolution.  |
+                                                  |
+Parameters                                        |
+----------                                        |
+data : XferData obj                               |
+    XferData to decode.                           |
+                                                  |
+Returns                                           |
+-------                                           |
+numpy array(uint8)                                |
+    Decompressed image. Shape (h, w) for a        |
+    monochrome model, (h, w, 3) BGR for an NX-4   |
+    color model.                                  |
+""                                              |
+"""
+
+DECODE_XFER_DATA_REGION_DOC = """\
+""Decode compressed data.                       |
+                                                  |
+Overload using an XferData object.                |
+Decodes to the specified roi image.               |
+                                                  |
+Parameters                                        |
+----------                                        |
+data : XferData obj                               |
+    XferData to decode.                           |
+x : int                                           |
+    Decode start position of x coordinate.        |
+y : int                                           |
+    Decode start position of y coordinate.        |
+w : int                                           |
+    Decode width start from x.                    |
+h : int                                           |
+    Decode height start form y.                   |
+                                                  |
+Returns                                           |
+-------                                           |
+numpy array(uint8)                                |
+    Array size (h, w), or (h, w, 3) BGR for an    |
+    NX-4 color model.                             |
+""                                              |
+"""
+
+DECODE_DCT_XFER_DATA_DOC = """\
+""Decode compressed data into DCT coefficients. |
+                                                  |
+Overload using an XferData object.                |
+                                                  |
+Parameters                                        |
+----------                                        |
+data : XferData obj                               |
+    XferData to decode.                           |
+x : int                                           |
+    Decode start position of x coordinate.        |
+    Must be 0 or a multiple of 8.                 |
+y : int                                           |
+    Decode start position of y coordinate.        |
+    Must be 0 or a multiple of 8.                 |
+w : int                                           |
+    Decode width start from x.                    |
+    Must be a multiple of 8 for NX-4 data.        |
+h : int                                           |
+    Decode height start form y.                   |
+    Must be a multiple of 8 for NX-4 data.        |
+                                                  |
+Returns                                           |
+-------                                           |
+numpy array(int16)                                |
+    DCT coefficients laid out as 8x8 blocks, so   |
+    the shape is rounded up to a multiple of 8    |
+    (KR-5 data only: NX-4 data are rotated by     |
+    whole blocks and need w and h in blocks).     |
+""                                              |
+"""
+
+DECODE_DC_XFER_DATA_DOC = """\
+""Decode compressed DC data.                    |
+                                                  |
+Uses an XferData object.                          |
+Decodes to the specified roi image.               |
+                                                  |
+Parameters                                        |
+----------                                        |
+data : XferData obj                               |
+    XferData to decode.                           |
+bx : int                                          |
+    Decode start block position of x coordinate.  |
+by : int                                          |
+    Decode start block position of y coordinate.  |
+countX : int                                      |
+    Decode block count starting from bx.          |
+countY : int                                      |
+    Decode block count starting from by.          |
+                                                  |
+Returns                                           |
+-------                                           |
+numpy array(uint8)                                |
+    Decompressed image, array size (h, w).        |
+""                                              |
+"""
+
+DECODE_GPU_XFER_DATA_DOC = """\
+""Decode compressed data from GPU.                          |
+                                                              |
+Overload using an XferData object.                            |
+setupGPUDecode must be called before this function.           |
+                                                              |
+Parameters                                                    |
+----------                                                    |
+data : XferData obj                                           |
+    XferData to decode.                                       |
+download : bool                                               |
+    False stores the decoded data in device (GPU) memory,     |
+    True in host (CPU) memory. An NX-4 color model does       |
+    not support False because the Bayer conversion runs       |
+    on the CPU.                                               |
+lineBytes : int                                               |
+    Number of bytes of the buffer width at the unpacking      |
+    destination; 0 uses the width given to setupGPUDecode.    |
+                                                              |
+Returns                                                       |
+-------                                                       |
+numpy array(uint8) or int                                     |
+    With download True, the decompressed image: shape         |
+    (h, w), or (h, w, 3) BGR for an NX-4 color model.         |
+    With download False, the device (GPU) memory address      |
+    as an int, which can be wrapped with                      |
+    cupy.cuda.UnownedMemory to keep the data on the GPU.      |
+""                                                          |
+"""
+
+CAMERA_DECODER_DOC = """\
+""Get Decoder obj from the device.              |
+                                                  |
+Returns a Decoder built from the current          |
+quantization settings, usable to decode images.   |
+                                                  |
+Returns                                           |
+-------                                           |
+Decoder obj                                       |
+    A decoder based on the quantization.          |
+""                                              |
+"""
+
 
 def text(marked):
     """The docstring without its line-end markers."""

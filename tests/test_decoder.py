@@ -657,15 +657,24 @@ def registered_docstrings(function):
         (pyksvlib.timeCode2EPOC, [docs.TIME_CODE_2_EPOC_DOC]),
         (Decoder.quantization, [docs.QUANTIZATION_DOC]),
         (Decoder.setQuantization, [docs.SET_QUANTIZATION_DOC]),
-        (Decoder.decode, [docs.DECODE_ARRAY_DOC, docs.DECODE_ARRAY_REGION_DOC]),
+        (
+            Decoder.decode,
+            [
+                docs.DECODE_XFER_DATA_DOC,
+                docs.DECODE_XFER_DATA_REGION_DOC,
+                docs.DECODE_ARRAY_DOC,
+                docs.DECODE_ARRAY_REGION_DOC,
+            ],
+        ),
         (Decoder.numDecodeThread, [docs.NUM_DECODE_THREAD_DOC]),
         (Decoder.setNumDecodeThread, [docs.SET_NUM_DECODE_THREAD_DOC]),
         (Decoder.extractSequenceNo, [docs.EXTRACT_SEQUENCE_NO_DOC]),
         (Decoder.extractNx4XferHeader, [docs.EXTRACT_NX4_XFER_HEADER_DOC]),
         (Decoder.isColorData, [docs.IS_COLOR_DATA_DOC]),
-        (Decoder.decodeDCT, [docs.DECODE_DCT_ARRAY_DOC]),
-        (Decoder.decodeDC, [docs.DECODE_DC_ARRAY_DOC]),
-        (Decoder.decodeGPU, [docs.DECODE_GPU_ARRAY_DOC]),
+        (Decoder.decodeDCT, [docs.DECODE_DCT_ARRAY_DOC, docs.DECODE_DCT_XFER_DATA_DOC]),
+        (Decoder.decodeDC, [docs.DECODE_DC_ARRAY_DOC, docs.DECODE_DC_XFER_DATA_DOC]),
+        (Decoder.decodeGPU, [docs.DECODE_GPU_ARRAY_DOC, docs.DECODE_GPU_XFER_DATA_DOC]),
+        (pyksvlib.Camera.decoder, [docs.CAMERA_DECODER_DOC]),
         (Decoder.getAvailableGPUProcess, [docs.GET_AVAILABLE_GPU_PROCESS_DOC]),
         (Decoder.setupGPUDecode, [docs.SETUP_GPU_DECODE_DOC]),
         (Decoder.teardownGPUDecode, [docs.TEARDOWN_GPU_DECODE_DOC]),
@@ -689,9 +698,10 @@ def test_decoder_has_no_class_docstring_and_no_surface_beyond_its_methods():
     }  # fmt: skip
 
 
-def parameters(function):
-    """(name, default or None) of each parameter after self in the first signature."""
-    signature = function.__doc__.split("\n", 1)[0]
+def parameters(function, overload):
+    """(name, default or None) of each parameter after self in one overload's signature."""
+    signatures = re.findall(r"(?m)^\d+\. (.*)$", function.__doc__)
+    signature = signatures[overload] if signatures else function.__doc__.split("\n", 1)[0]
     while re.search(r"\[[^\[\]]*\]", signature):  # drop the types' brackets and their commas
         signature = re.sub(r"\[[^\[\]]*\]", "", signature)
     inside = signature[signature.index("(") + 1 : signature.rindex(") ->")]
@@ -702,25 +712,51 @@ def parameters(function):
     return [each for each in found if each[0] != "self"]
 
 
+UNNAMED_5 = [(f"arg{i}", None) for i in range(5)]
+
+
 @pytest.mark.parametrize(
-    "function, expected",
+    "function, overload, expected",
     [
-        (pyksvlib.setWhiteBalanceGain, [("gainR", "1.0"), ("gainG", "1.0"), ("gainB", "1.0")]),
-        (pyksvlib.timeCode2EPOC, [("array", None)]),
-        (Decoder.extractSequenceNo, [("array", None), ("width", "0"), ("height", "0")]),
-        (Decoder.isColorData, [("array", None)]),
-        (Decoder.decodeGPU, [("array", None), ("download", "True"), ("lineBytes", "0")]),
-        (Decoder.setupGPUDecode, [("param", None)]),
-        (Decoder.extractNx4XferHeader, [("arg0", None)]),
-        (Decoder.setNumDecodeThread, [("arg0", None)]),
-        (Decoder.setQuantization, [("arg0", None)]),
-        (Decoder.decodeDC, [("arg0", None), ("arg1", None), ("arg2", None), ("arg3", None),
-                            ("arg4", None)]),
+        (pyksvlib.setWhiteBalanceGain, 0, [("gainR", "1.0"), ("gainG", "1.0"), ("gainB", "1.0")]),
+        (pyksvlib.timeCode2EPOC, 0, [("array", None)]),
+        (Decoder.extractSequenceNo, 0, [("array", None), ("width", "0"), ("height", "0")]),
+        (Decoder.isColorData, 0, [("array", None)]),
+        (Decoder.decodeGPU, 0, [("array", None), ("download", "True"), ("lineBytes", "0")]),
+        (Decoder.decodeGPU, 1, [("data", None), ("download", "True"), ("lineBytes", "0")]),
+        (Decoder.setupGPUDecode, 0, [("param", None)]),
+        (Decoder.extractNx4XferHeader, 0, [("arg0", None)]),
+        (Decoder.setNumDecodeThread, 0, [("arg0", None)]),
+        (Decoder.setQuantization, 0, [("arg0", None)]),
+        (Decoder.decode, 0, [("arg0", None)]),
+        (Decoder.decode, 1, UNNAMED_5),
+        (Decoder.decode, 2, [("arg0", None), ("arg1", None)]),
+        (Decoder.decode, 3, UNNAMED_5),
+        (Decoder.decodeDCT, 1, UNNAMED_5),
+        (Decoder.decodeDC, 0, UNNAMED_5),
+        (Decoder.decodeDC, 1, UNNAMED_5),
+    ],
+    ids=lambda value: getattr(value, "__name__", str(value)),
+)
+def test_parameter_names_and_defaults(function, overload, expected):
+    assert parameters(function, overload) == expected
+
+
+@pytest.mark.parametrize(
+    "function, types",
+    [
+        (Decoder.decode, ["XferData", "XferData", "NDArray", "NDArray"]),
+        (Decoder.decodeDCT, ["NDArray", "XferData"]),
+        (Decoder.decodeDC, ["NDArray", "XferData"]),
+        (Decoder.decodeGPU, ["NDArray", "XferData"]),
     ],
     ids=lambda value: getattr(value, "__name__", ""),
 )
-def test_parameter_names_and_defaults(function, expected):
-    assert parameters(function) == expected
+def test_overload_order(function, types):
+    """The first data parameter of each overload, in the order the binding tries them."""
+    signatures = re.findall(r"(?m)^\d+\. \w+\(self: pyksvlib\.Decoder, \w+: (\S+)", function.__doc__)
+    kinds = {"pyksvlib.XferData,": "XferData", "typing.Annotated[numpy.typing.ArrayLike,": "NDArray"}
+    assert [kinds.get(each, each) for each in signatures] == types
 
 
 def test_the_module_functions_and_decoder_stand_in_their_place():

@@ -9,6 +9,7 @@
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
 #include "sdk_loader.h"
+#include "xfer_data.h"
 
 namespace {
 
@@ -48,6 +49,16 @@ void Decoder::setQuantization(const std::vector<int32_t> &table) {
         const int32_t value = table[i] < 0 ? 0 : std::min(table[i], quantizationMax);
         quantizationTable[i] = static_cast<uint16_t>(value);
     }
+}
+
+py::array_t<uint8_t> Decoder::decode(const XferData &data) {
+    const Resolution resolution = data.resolution();
+    return decodeImpl(data.buffer(), 0, 0, resolution.width, resolution.height);
+}
+
+py::array_t<uint8_t> Decoder::decode(const XferData &data, int32_t x, int32_t y, int32_t width,
+                                     int32_t height) {
+    return decodeImpl(data.buffer(), x, y, width, height);
 }
 
 py::array_t<uint8_t> Decoder::decode(const CompressedArray &array, const Resolution &resolution) {
@@ -92,6 +103,11 @@ py::array_t<int16_t> Decoder::decodeDCT(const CompressedArray &array, int32_t x,
     return decodeDCTImpl(bytes.data(), x, y, width, height);
 }
 
+py::array_t<int16_t> Decoder::decodeDCT(const XferData &data, int32_t x, int32_t y,
+                                        int32_t width, int32_t height) {
+    return decodeDCTImpl(data.buffer(), x, y, width, height);
+}
+
 py::array_t<int16_t> Decoder::decodeDCTImpl(const uint8_t *data, int32_t x, int32_t y,
                                             int32_t width, int32_t height) {
     checkDecodeSize(width, height);
@@ -125,6 +141,13 @@ py::array_t<uint8_t> Decoder::decodeDC(const CompressedArray &array, int32_t bx,
     checkWriteable(array);
     const CompressedBytes bytes(array);
     decodeDCInto(blocks, bytes.data(), bx, by, countX, countY);
+    return blocks;
+}
+
+py::array_t<uint8_t> Decoder::decodeDC(const XferData &data, int32_t bx, int32_t by,
+                                       int32_t countX, int32_t countY) {
+    py::array_t<uint8_t> blocks({py::ssize_t{countY}, py::ssize_t{countX}});
+    decodeDCInto(blocks, data.buffer(), bx, by, countX, countY);
     return blocks;
 }
 

@@ -13,6 +13,8 @@
 #include "ksvlib.h"
 #include "value_records.h"
 
+class XferData;
+
 class Decoder {
   public:
     // Starts the SDK first (KSVException "KSV_Initialize" when that fails); the table is all
@@ -28,15 +30,23 @@ class Decoder {
 
     // The whole frame of the given size, or the region at (x, y); one byte a pixel, or blue,
     // green and red bytes for NX-4 colour data.
+    // Frames given as XferData are decoded from their buffer in place, without length checks.
+    py::array_t<uint8_t> decode(const XferData &data);
+    py::array_t<uint8_t> decode(const XferData &data, int32_t x, int32_t y, int32_t width,
+                                int32_t height);
     py::array_t<uint8_t> decode(const CompressedArray &array, const Resolution &resolution);
     py::array_t<uint8_t> decode(const CompressedArray &array, int32_t x, int32_t y, int32_t width,
                                 int32_t height);
     // The dequantized DCT coefficients of the region, in its size rounded up to whole blocks.
     py::array_t<int16_t> decodeDCT(const CompressedArray &array, int32_t x, int32_t y,
                                    int32_t width, int32_t height);
+    py::array_t<int16_t> decodeDCT(const XferData &data, int32_t x, int32_t y, int32_t width,
+                                   int32_t height);
     // One byte a block: the mean of each block of the countX by countY blocks from (bx, by).
     py::array_t<uint8_t> decodeDC(const CompressedArray &array, int32_t bx, int32_t by,
                                   int32_t countX, int32_t countY);
+    py::array_t<uint8_t> decodeDC(const XferData &data, int32_t bx, int32_t by, int32_t countX,
+                                  int32_t countY);
 
     // The frame's sequence number; KR5 data need the frame's width and height to find it.
     uint16_t extractSequenceNo(const CompressedArray &array, int32_t width, int32_t height);
@@ -58,6 +68,7 @@ class Decoder {
     // With download: a new image array of the set-up size. Without: the device address of the
     // image that the SDK keeps in GPU memory, as an int.
     py::object decodeGPU(const CompressedArray &array, bool download, int32_t lineBytes);
+    py::object decodeGPU(const XferData &data, bool download, int32_t lineBytes);
 
     std::array<uint16_t, KSV_Q_COUNT> quantizationTable{};
     int32_t decodeThreadCount = 1;

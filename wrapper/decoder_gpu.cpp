@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
+#include "xfer_data.h"
 
 bool Decoder::getAvailableGPUProcess() {
     return KSV_GetAvailableGPUProcess() == KSV_SUCCEEDED;
@@ -42,6 +43,10 @@ py::object Decoder::decodeGPU(const CompressedArray &array, bool download, int32
     checkWriteable(array);
     const CompressedBytes bytes(array);
     return decodeGPUData(bytes.data(), download, lineBytes);
+}
+
+py::object Decoder::decodeGPU(const XferData &data, bool download, int32_t lineBytes) {
+    return decodeGPUData(data.buffer(), download, lineBytes);
 }
 
 py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t lineBytes) {
