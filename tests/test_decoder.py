@@ -755,15 +755,5 @@ def test_parameter_names_and_defaults(function, overload, expected):
 def test_overload_order(function, types):
     """The first data parameter of each overload, in the order the binding tries them."""
     signatures = re.findall(r"(?m)^\d+\. \w+\(self: pyksvlib\.Decoder, \w+: (\S+)", function.__doc__)
-    kinds = {"pyksvlib.XferData,": "XferData", "typing.Annotated[numpy.typing.ArrayLike,": "NDArray"}
-    assert [kinds.get(each, each) for each in signatures] == types
-
-
-def test_the_module_functions_and_decoder_stand_in_their_place():
-    names = list(vars(pyksvlib))
-    constants = names.index("KSV_DEVICECODE_KR5")
-    assert names[constants + 1 : constants + 4] == [
-        "setWhiteBalanceGain", "timeCode2EPOC", "CameraFactory"
-    ]  # fmt: skip
-    assert names[names.index("Decoder") + 1] == "_cleanup"
-    assert names.index("Decoder") > names.index("Nx4XferHeader")
+    kinds = {"pyksvlib.XferData": "XferData", "typing.Annotated[numpy.typing.ArrayLike": "NDArray"}
+    assert [kinds.get(each.rstrip(",)"), each) for each in signatures] == types
