@@ -55,8 +55,7 @@ void defineDecoder(py::module_ &m) {
         .def("decode", static_cast<Whole>(&Decoder::decode), docs::decodeArray().c_str())
         .def("decode", static_cast<Region>(&Decoder::decode), docs::decodeArrayRegion().c_str())
         .def("numDecodeThread", &Decoder::numDecodeThread, docs::numDecodeThread().c_str())
-        .def("setNumDecodeThread", &Decoder::setNumDecodeThread,
-             docs::setNumDecodeThread().c_str())
+        .def("setNumDecodeThread", &Decoder::setNumDecodeThread, docs::setNumDecodeThread().c_str())
         .def("extractSequenceNo", &Decoder::extractSequenceNo, docs::extractSequenceNo().c_str(),
              py::arg("array"), py::arg("width") = 0, py::arg("height") = 0)
         .def("extractNx4XferHeader", &Decoder::extractNx4XferHeader,

@@ -16,8 +16,7 @@ const Entry wEntry{"w : int", {"Decode width start from x."}};
 const Entry hEntry{"h : int", {"Decode height start form y."}};
 const Entry fullImageReturn{"numpy array(uint8)",
                             {"Decompressed image. Shape (h, w) for a",
-                             "monochrome model, (h, w, 3) BGR for an NX-4",
-                             "color model."}};
+                             "monochrome model, (h, w, 3) BGR for an NX-4", "color model."}};
 const Entry regionReturn{"numpy array(uint8)",
                          {"Array size (h, w), or (h, w, 3) BGR for an", "NX-4 color model."}};
 
@@ -26,8 +25,10 @@ Docstring &dctParameters(Docstring &doc, const Entry &data) {
     return doc.section(
         "Parameters",
         {data,
-         Entry{"x : int", {"Decode start position of x coordinate.", "Must be 0 or a multiple of 8."}},
-         Entry{"y : int", {"Decode start position of y coordinate.", "Must be 0 or a multiple of 8."}},
+         Entry{"x : int",
+               {"Decode start position of x coordinate.", "Must be 0 or a multiple of 8."}},
+         Entry{"y : int",
+               {"Decode start position of y coordinate.", "Must be 0 or a multiple of 8."}},
          Entry{"w : int", {"Decode width start from x.", "Must be a multiple of 8 for NX-4 data."}},
          Entry{"h : int",
                {"Decode height start form y.", "Must be a multiple of 8 for NX-4 data."}}});
@@ -74,8 +75,7 @@ std::string gpuDoc(const std::string &input, const Entry &data) {
                   Entry{"download : bool",
                         {"False stores the decoded data in device (GPU) memory,",
                          "True in host (CPU) memory. An NX-4 color model does",
-                         "not support False because the Bayer conversion runs",
-                         "on the CPU."}},
+                         "not support False because the Bayer conversion runs", "on the CPU."}},
                   Entry{"lineBytes : int",
                         {"Number of bytes of the buffer width at the unpacking",
                          "destination; 0 uses the width given to setupGPUDecode."}}})
@@ -96,8 +96,7 @@ std::string setWhiteBalanceGain() {
         .paragraph({"The gain is applied while an NX-4 color model is",
                     "Bayer-converted by decode() and decodeGPU(); 1.0",
                     "leaves the channel unchanged. The value is held",
-                    "per process, not per Decoder, so it affects every",
-                    "decode that follows."})
+                    "per process, not per Decoder, so it affects every", "decode that follows."})
         .section("Parameters", {Entry{"gainR : float", {"Red gain (default=1.0)."}},
                                 Entry{"gainG : float", {"Green gain (default=1.0)."}},
                                 Entry{"gainB : float", {"Blue gain (default=1.0)."}}})
@@ -164,11 +163,10 @@ std::string decodeXferDataRegion() {
 std::string decodeArray() {
     return Docstring()
         .summary("Decode compressed data.")
-        .paragraph({"Overload using numpy array input.",
-                    "Decodes the numpy array source to an image."})
-        .section("Parameters",
-                 {arrayEntry, Entry{"resolution : Resolution obj",
-                                    {"Resolution of the frame that the data hold."}}})
+        .paragraph(
+            {"Overload using numpy array input.", "Decodes the numpy array source to an image."})
+        .section("Parameters", {arrayEntry, Entry{"resolution : Resolution obj",
+                                                  {"Resolution of the frame that the data hold."}}})
         .section("Returns", {fullImageReturn})
         .str();
 }
@@ -223,11 +221,10 @@ std::string extractSequenceNo() {
 std::string extractNx4XferHeader() {
     return Docstring()
         .summary("This extract 16-byte header from NX-4 data.")
-        .paragraph({"Extracts the transfer header from compressed NX-4",
-                    "data given as a numpy array."})
+        .paragraph(
+            {"Extracts the transfer header from compressed NX-4", "data given as a numpy array."})
         .section("Parameters", {arrayEntry})
-        .section("Returns",
-                 {Entry{"Nx4XferHeader obj", {"Parsed header of the transfer data."}}})
+        .section("Returns", {Entry{"Nx4XferHeader obj", {"Parsed header of the transfer data."}}})
         .str();
 }
 

@@ -198,8 +198,9 @@ def test_module_functions_do_not_start_the_sdk():
     ],
     ids=["resolution", "region", "whole-region", "2d-array"],
 )
-def test_decode_forms_pass_the_region_and_width_as_line_length(decoder, sim, coded, code,
-                                                               call, region):
+def test_decode_forms_pass_the_region_and_width_as_line_length(
+    decoder, sim, coded, code, call, region
+):
     image = call(decoder, coded)
     x, y, width, height = region
     assert image.shape == image_shape(code, width, height)
@@ -312,9 +313,16 @@ READ_ONLY_CALLS = [
 def test_a_read_only_uint8_array_is_refused(decoder, sim, coded, call, view):
     with pytest.raises(ValueError, match="^array is not writeable$"):
         call(decoder, view(coded))
-    for function in ("KSV_DecodeData", "KSV_DecodeDCTData", "KSV_DecodeDCData",
-                     "KSV_ExtractSequenceNo", "KSV_ExtractSequenceNo_NX4",
-                     "KSV_ExtractNx4XferHeader", "KSV_GetTimeCode2EPOC", "KSV_DecodeGPU"):
+    for function in (
+        "KSV_DecodeData",
+        "KSV_DecodeDCTData",
+        "KSV_DecodeDCData",
+        "KSV_ExtractSequenceNo",
+        "KSV_ExtractSequenceNo_NX4",
+        "KSV_ExtractNx4XferHeader",
+        "KSV_GetTimeCode2EPOC",
+        "KSV_DecodeGPU",
+    ):
         assert sim.call_count(function) == 0, function
 
 
@@ -422,7 +430,11 @@ def test_a_table_other_than_the_camera_s_decodes_with_that_table(sim, sdk):
 
 @pytest.mark.parametrize(
     "region, shape, line_bytes",
-    [((0, 0, 100, 50), (56, 104), 208), ((0, 0, 64, 64), (64, 64), 128), ((8, 16, 1, 9), (16, 8), 16)],
+    [
+        ((0, 0, 100, 50), (56, 104), 208),
+        ((0, 0, 64, 64), (64, 64), 128),
+        ((8, 16, 1, 9), (16, 8), 16),
+    ],
 )
 def test_decode_dct_rounds_up_to_whole_blocks(decoder, sim, region, shape, line_bytes):
     coded = frame(sim, KR5)
@@ -503,8 +515,7 @@ def test_extract_sequence_no_of_each_model(decoder, sim, coded, code):
         (data_with_code(0xA9, 2), (), KSVException, "KSV_ExtractSequenceNo:19 "),
     ],
 )
-def test_extract_sequence_no_refusals_without_an_sdk_call(decoder, sim, data, args, error,
-                                                          message):
+def test_extract_sequence_no_refusals_without_an_sdk_call(decoder, sim, data, args, error, message):
     with pytest.raises(error, match="^" + message) as raised:
         decoder.extractSequenceNo(data, *args)
     if error is KSVException:
@@ -754,6 +765,8 @@ def test_parameter_names_and_defaults(function, overload, expected):
 )
 def test_overload_order(function, types):
     """The first data parameter of each overload, in the order the binding tries them."""
-    signatures = re.findall(r"(?m)^\d+\. \w+\(self: pyksvlib\.Decoder, \w+: (\S+)", function.__doc__)
+    signatures = re.findall(
+        r"(?m)^\d+\. \w+\(self: pyksvlib\.Decoder, \w+: (\S+)", function.__doc__
+    )
     kinds = {"pyksvlib.XferData": "XferData", "typing.Annotated[numpy.typing.ArrayLike": "NDArray"}
     assert [kinds.get(each.rstrip(",)"), each) for each in signatures] == types

@@ -10,7 +10,6 @@ import pytest
 
 import pyksvlib
 from codec_cases import psnr
-from ksvsim import NX4_COLOR
 
 Decoder = pyksvlib.Decoder
 Resolution = pyksvlib.Resolution
@@ -92,9 +91,12 @@ def test_grabbed_frames_decode_to_the_scene_in_every_form(camera, sim):
     # Every XferData form gives what the array form gives for the frame's bytes.
     assert np.array_equal(image, decoder.decode(data, resolution))
     assert np.array_equal(decoder.decode(xfer, 16, 8, 64, 32), image[8:40, 16:80])
-    assert np.array_equal(decoder.decodeDCT(xfer, 8, 16, 100, 50),
-                          decoder.decodeDCT(data, 8, 16, 100, 50))
-    assert np.array_equal(decoder.decodeDC(xfer, 1, 2, 20, 15), decoder.decodeDC(data, 1, 2, 20, 15))
+    assert np.array_equal(
+        decoder.decodeDCT(xfer, 8, 16, 100, 50), decoder.decodeDCT(data, 8, 16, 100, 50)
+    )
+    assert np.array_equal(
+        decoder.decodeDC(xfer, 1, 2, 20, 15), decoder.decodeDC(data, 1, 2, 20, 15)
+    )
     decoder.setupGPUDecode(pyksvlib.GPUSetup(width, height))
     assert np.array_equal(decoder.decodeGPU(xfer), image)
     assert np.array_equal(decoder.decodeGPU(data=xfer, lineBytes=0), image)
@@ -136,8 +138,11 @@ def test_a_callback_frame_decodes_during_its_call_and_is_refused_after(factory, 
     wait_for(lambda: shapes)
     camera.endXfer()
     assert shapes == [(1008, 1246, 3)]
-    for call in (lambda x: decoder.decode(x), lambda x: decoder.decodeDC(x, 0, 0, 1, 1),
-                 lambda x: decoder.decodeGPU(x)):
+    for call in (
+        lambda x: decoder.decode(x),
+        lambda x: decoder.decodeDC(x, 0, 0, 1, 1),
+        lambda x: decoder.decodeGPU(x),
+    ):
         with pytest.raises(pyksvlib.WrapperException, match="no longer valid"):
             call(kept[0])
     camera.close()

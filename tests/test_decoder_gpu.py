@@ -62,7 +62,10 @@ def test_a_decoder_without_set_up_refuses_without_an_sdk_call(sim, decoder, code
 
 def test_colour_data_without_download_is_refused_before_the_set_up_test(sim, decoder):
     coded = frame(sim, NX4_COLOR)
-    for call in (lambda: decoder.decodeGPU(coded, False), lambda: decoder.decodeGPU(coded, False, 9000)):
+    for call in (
+        lambda: decoder.decodeGPU(coded, False),
+        lambda: decoder.decodeGPU(coded, False, 9000),
+    ):
         with pytest.raises(KSVException, match="^KSV_DecodeGPU:26 ") as raised:
             call()
         assert raised.value.errorCode == NOT_SUPPORTED
@@ -89,7 +92,9 @@ def test_download_decodes_into_a_new_array_of_the_set_up_size(sim, set_up, code,
     assert image.shape == image_shape(code, WIDTH, HEIGHT) and image.dtype == np.uint8
     assert sent(sim)["download"] == "1" and int(sent(sim)["pitch"]) == pitch
     assert int(sent(sim)["source"]) == coded.ctypes.data
-    assert np.array_equal(image, sim.decode(coded, 0, 0, WIDTH, HEIGHT, TABLE, color=code == NX4_COLOR))
+    assert np.array_equal(
+        image, sim.decode(coded, 0, 0, WIDTH, HEIGHT, TABLE, color=code == NX4_COLOR)
+    )
 
 
 def test_the_output_size_comes_from_the_set_up_not_the_data(sim, decoder):

@@ -85,11 +85,10 @@ py::array_t<uint8_t> Decoder::decodeImpl(const uint8_t *data, int32_t x, int32_t
     KSVRESULT result;
     {
         InterpreterLockRelease unlocked;
-        result = threads > 1
-                     ? KSV_DecodeDataMultiThread(destination, x, y, width, height, width, data,
-                                                 quantizationTable.data(), threads)
-                     : KSV_DecodeData(destination, x, y, width, height, width, data,
-                                      quantizationTable.data());
+        result = threads > 1 ? KSV_DecodeDataMultiThread(destination, x, y, width, height, width,
+                                                         data, quantizationTable.data(), threads)
+                             : KSV_DecodeData(destination, x, y, width, height, width, data,
+                                              quantizationTable.data());
     }
     checkResult(threads > 1 ? "KSV_DecodeDataMultiThread" : "KSV_DecodeData", result);
     return image;
@@ -103,8 +102,8 @@ py::array_t<int16_t> Decoder::decodeDCT(const CompressedArray &array, int32_t x,
     return decodeDCTImpl(bytes.data(), x, y, width, height);
 }
 
-py::array_t<int16_t> Decoder::decodeDCT(const XferData &data, int32_t x, int32_t y,
-                                        int32_t width, int32_t height) {
+py::array_t<int16_t> Decoder::decodeDCT(const XferData &data, int32_t x, int32_t y, int32_t width,
+                                        int32_t height) {
     return decodeDCTImpl(data.buffer(), x, y, width, height);
 }
 
@@ -126,8 +125,7 @@ py::array_t<int16_t> Decoder::decodeDCTImpl(const uint8_t *data, int32_t x, int3
     {
         InterpreterLockRelease unlocked;
         result = KSV_DecodeDCTData(destination, x, y, width, height,
-                                   static_cast<int32_t>(lineBytes), data,
-                                   quantizationTable.data());
+                                   static_cast<int32_t>(lineBytes), data, quantizationTable.data());
     }
     checkResult("KSV_DecodeDCTData", result);
     return coefficients;
@@ -144,8 +142,8 @@ py::array_t<uint8_t> Decoder::decodeDC(const CompressedArray &array, int32_t bx,
     return blocks;
 }
 
-py::array_t<uint8_t> Decoder::decodeDC(const XferData &data, int32_t bx, int32_t by,
-                                       int32_t countX, int32_t countY) {
+py::array_t<uint8_t> Decoder::decodeDC(const XferData &data, int32_t bx, int32_t by, int32_t countX,
+                                       int32_t countY) {
     py::array_t<uint8_t> blocks({py::ssize_t{countY}, py::ssize_t{countX}});
     decodeDCInto(blocks, data.buffer(), bx, by, countX, countY);
     return blocks;

@@ -72,8 +72,8 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
                                std::to_string(rowBytes) + " bytes).");
     }
     py::array_t<uint8_t> image =
-        color ? py::array_t<uint8_t>({py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width},
-                                      py::ssize_t{3}})
+        color ? py::array_t<uint8_t>(
+                    {py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}, py::ssize_t{3}})
               : py::array_t<uint8_t>({py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}});
     void *host = image.mutable_data();
     decodeGPUImpl(1, data, &host, pitch);
