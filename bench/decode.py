@@ -187,10 +187,12 @@ def run_model(sim, color, table):
     single = rates["Decoder.decode, 1 thread"]
     print(line("Decoder.decode, 1 thread", single))
     print(line("KSV_DecodeData through ctypes", rates["KSV_DecodeData through ctypes"]))
-    overhead = statistics.median(rates["KSV_DecodeData through ctypes"]) / statistics.median(single)
+    direct = rates["KSV_DecodeData through ctypes"]
+    median_overhead = statistics.median(direct) / statistics.median(single)
+    best_overhead = max(direct) / max(single)
     print(
-        f"  {'module overhead':<34} Decoder.decode takes {overhead:.3f} x the time of ctypes "
-        "(goal <= 1.05)"
+        f"  {'module overhead':<34} Decoder.decode takes {median_overhead:.3f} x (medians), "
+        f"{best_overhead:.3f} x (bests) the time of ctypes (goal <= 1.05)"
     )
     jpeg = rates["libjpeg-turbo (Pillow)"]
     print(line("libjpeg-turbo (Pillow)", jpeg))
