@@ -155,7 +155,8 @@ def main(argv):
     for stream in started:
         stream.report()
 
-    written = [path for path in (save_png(stream, folder) for stream in started) if path]
+    written = [(save_png(stream, folder), stream.last_sequence) for stream in started]
+    written = [f"{path} (frame {sequence})" for path, sequence in written if path]
     if written:
         print("last decoded frame of each camera: " + ", ".join(written))
     elif started:
@@ -163,6 +164,7 @@ def main(argv):
 
     for stream in streams:
         stream.camera.close()
+        print(f"closed the {describe(stream.device)}")
     return 0
 
 

@@ -403,6 +403,22 @@ def test_grab_returns_frames_that_python_owns(cam, sim):
     assert first.resolution().width == 256
 
 
+def test_grab_lets_other_threads_run_while_the_sdk_waits_for_a_frame(cam, sim):
+    cam.set("KSV_SetFramerateShutter", 1, 1)
+    cam.set("KSV_SetXferTimeOut", -1, 0)
+    started, ran = threading.Event(), threading.Event()
+    thread = threading.Thread(target=lambda: started.wait(DEADLINE) and ran.set())
+    thread.start()
+    # Frames come on a grid of the one-second period of the monotonic clock: start just after
+    # a frame, so that the grab waits for most of a second.
+    time.sleep((1.05 - time.monotonic() % 1.0) % 1.0)
+    started.set()
+    frame = cam.camera.grab()
+    ran_during_grab = ran.is_set()
+    thread.join(DEADLINE)
+    assert frame.dataSize() > 0 and ran_during_grab
+
+
 @pytest.mark.parametrize(
     "function, code, later",
     [
@@ -542,6 +558,62 @@ for _ in range(20):
     thread.join()
 print(camera.isXferring())
 """, tests_path) == (0, "False\n", "")
+
+
+def test_frames_that_come_while_end_waits_for_the_sdk_are_dropped(tests_path):
+    # endXfer clears the flag before the SDK stops; the SDK waits for a blocked handler, and a
+    # frame forced in meanwhile must not reach the callable that is still stored.
+    assert run_child(
+        """
+import ctypes
+from test_xfer_python import ModuleCallback
+camera, _ = opened()
+inside, release = threading.Event(), threading.Event()
+sequence = []
+def on_frame(frame):
+    sequence.append(frame.sequenceNo())
+    if len(sequence) == 1:
+        inside.set()
+        release.wait(60)
+camera.beginXfer(on_frame)
+forced = ModuleCallback(sim)
+inside.wait(60)
+stopper = threading.Thread(target=camera.endXfer)
+stopper.start()
+wait_for(lambda: sim.call_count("KSV_EndXferData") == 1)
+forced.frame(sequence_no=999)
+release.set()
+stopper.join()
+print(sequence[1:], camera.isXferring())
+""", tests_path) == (0, "[] False\n", "")
+
+
+def test_a_camera_whose_transfer_did_not_stop_is_not_freed(tests_path):
+    # The clean-up closes the camera, but the SDK refuses to stop the transfer: it goes on
+    # calling the camera's frame handler, so the camera must outlive the clean-up.
+    assert run_child(
+        """
+sim.lib.KSVSIM_SetFreeRun(1)
+camera, handle = opened()
+assert sim.set("KSV_SetResolution", handle, 64, 16) == 0
+frames = []
+camera.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
+wait_for(lambda: len(frames) >= 5)
+sim.fail_call("KSV_EndXferData", 5, times=-1)
+del pyksvlib._cleanup
+count = len(frames)
+# The SDK still transfers: wait until it has taken two more frames, whose handlers read the
+# camera and drop them.
+import ctypes
+from ksvsim_records import XferData
+buffer = ctypes.create_string_buffer(4096)
+record = XferData(ctypes.cast(buffer, ctypes.c_void_p))
+for _ in range(2):
+    wait_for(lambda: sim.sdk("KSV_GetSingleXferData", ctypes.c_void_p(handle),
+                             ctypes.byref(record)) == 0)
+# At most the one handler that was past its flag test during the clean-up still delivered.
+print(len(frames) - count <= 1, sim.call_count("KSV_CloseDevice"))
+""", tests_path) == (0, "True 0\n", "")
 
 
 def test_three_cameras_transfer_into_python_at_once(tests_path):
