@@ -11,8 +11,8 @@
 using CameraHolder = std::unique_ptr<Camera, py::nodelete>;
 using CameraClass = py::class_<Camera, CameraHolder>;
 
-// Registrations 20 to 22 and 24 of Camera: starting, stopping and asking about the continuous
-// transfer, and grabbing single frames.
+// Registrations 20 to 24 of Camera: starting, stopping and asking about the continuous
+// transfer, a decoder with the camera's table, and grabbing single frames.
 void defineCameraTransferMethods(CameraClass &camera);
 
 // Registrations 35 to 82 of Camera: signals, exposure, clock, network, quantization and data

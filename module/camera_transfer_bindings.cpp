@@ -1,5 +1,7 @@
-// Camera methods of the continuous transfer and of single frames.
+// Camera methods of the continuous transfer, of single frames and of the camera's decoder.
 #include "camera_class.h"
+#include "decoder.h"
+#include "decoder_docstrings.h"
 #include "docstring.h"
 #include "python_call_gate.h"
 #include "python_xfer_callback.h"
@@ -91,6 +93,7 @@ void defineCameraTransferMethods(CameraClass &camera) {
     camera.def("beginXfer", &beginXfer, beginXferDoc().c_str())
         .def("endXfer", &Camera::endXfer, endXferDoc().c_str())
         .def("isXferring", &Camera::isXferring, isXferringDoc().c_str())
+        .def("decoder", &Camera::decoder, decoder_docs::cameraDecoder().c_str())
         .def("grab", &Camera::grab, grabDoc().c_str());
     // At exit, transfer threads stop calling Python before the interpreter is finalized.
     py::module_::import("atexit").attr("register")(py::cpp_function(&closePythonToSdkThreads));

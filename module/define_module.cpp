@@ -14,10 +14,12 @@ void defineModule(py::module_ &m) {
     m.doc() = moduleDoc;
     defineEnumerations(m);
     defineConstants(m);
+    defineModuleFunctions(m);
     defineCameraFactory(m);
     defineCamera(m);
     defineValueRecords(m);
     defineXferData(m);
+    defineDecoder(m);
     defineCleanup(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();

@@ -22,8 +22,9 @@ def test_namespace_holds_the_registrations_in_order():
     for type_name, members in ENUMERATIONS:
         expected += [type_name] + [name for name, _ in members]
     expected += [name for name, _ in CONSTANTS]
+    expected += ["setWhiteBalanceGain", "timeCode2EPOC"]
     expected += ["CameraFactory", "Camera", "Resolution", "Limit", "ResolutionLimit", "FramerateLimit",
-                 "GPUSetup", "DeviceInfo", "NetworkInfo", "Nx4XferHeader", "XferData"]
+                 "GPUSetup", "DeviceInfo", "NetworkInfo", "Nx4XferHeader", "XferData", "Decoder"]
     expected += ["_cleanup", "KSVException", "WrapperException"]
     names = list(vars(pyksvlib))
     registered = [name for name in names if not (name.startswith("__") and name.endswith("__"))]

@@ -16,6 +16,7 @@
 #include "value_records.h"
 #include "xfer_callback_slot.h"
 
+class Decoder;
 class XferData;
 
 // What an XferCallback throws when its callable raised: the error's description, which the
@@ -47,6 +48,9 @@ class Camera {
     bool isXferring();
     // Stops the continuous transfer; the stored callable is dropped whatever the SDK answers.
     void endXfer();
+    // A new decoder holding a copy of this camera's quantization table; it keeps no link to
+    // the camera. Starts the SDK like any decoder.
+    std::unique_ptr<Decoder> decoder() const;
     // Starts a continuous transfer that hands every frame to `callback` on the SDK's thread.
     void beginXfer(XferCallback callback);
     // Fetches one frame into a new buffer; the caller owns the result.

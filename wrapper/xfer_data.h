@@ -33,6 +33,9 @@ class XferData {
     // A new one-dimensional uint8 array holding a copy of the frame's bytes.
     pybind11::array_t<uint8_t> data() const;
 
+    // The frame's compressed bytes in place, for the SDK's decode functions.
+    const uint8_t *buffer() const { return record.data; }
+
     // The frame as the SDK's transfer record: the record is the frame's first member.
     KSV_XFER_DATA *xferRecord() { return &record; }
 

@@ -1,0 +1,94 @@
+// The GPU members of Decoder: availability, the process-wide set-up and GPU decoding.
+#include <string>
+
+#include "decoder.h"
+#include "interpreter_lock.h"
+#include "ksv_exception.h"
+#include "xfer_data.h"
+
+bool Decoder::getAvailableGPUProcess() {
+    return KSV_GetAvailableGPUProcess() == KSV_SUCCEEDED;
+}
+
+void Decoder::setupGPUDecode(GPUSetup param) {
+    KSV_GPU_SETUP setup{};
+    setup.width = param.width;
+    setup.height = param.height;
+    checkResult("KSV_SetupGPUDecode", KSV_SetupGPUDecode(setup));
+    gpuSetup = param;
+}
+
+void Decoder::teardownGPUDecode() {
+    checkResult("KSV_TeardownGPUDecode", KSV_TeardownGPUDecode());
+}
+
+bool Decoder::isSetupGPUDecode() {
+    uint8_t isSetup = 0;
+    const KSVRESULT result = KSV_IsSetupGPUDecode(&isSetup);
+    if (result == KSV_ERROR_NOTSUPPORT) {
+        return false;  // no GPU processing on this machine: nothing can be set up
+    }
+    checkResult("KSV_IsSetupGPUDecode", result);
+    return isSetup != 0;
+}
+
+int32_t Decoder::getGPULastError() {
+    int32_t error = 0;
+    checkResult("KSV_GetGPULastError", KSV_GetGPULastError(&error));
+    return error;
+}
+
+py::object Decoder::decodeGPU(const CompressedArray &array, bool download, int32_t lineBytes) {
+    checkDataLength(array);
+    checkWriteable(array);
+    const CompressedBytes bytes(array);
+    return decodeGPUData(bytes.data(), download, lineBytes);
+}
+
+py::object Decoder::decodeGPU(const XferData &data, bool download, int32_t lineBytes) {
+    return decodeGPUData(data.buffer(), download, lineBytes);
+}
+
+py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t lineBytes) {
+    const bool color = data != nullptr && data[1] == KSV_DEVICECODE_NX4_COLOR;
+    if (!download && color) {
+        // The Bayer conversion of colour data runs on the processor, so it needs a download.
+        throw KSVException("KSV_DecodeGPU", KSV_ERROR_NOTSUPPORT);
+    }
+    if (gpuSetup.width == 0 || gpuSetup.height == 0) {
+        throw KSVException("KSV_DecodeGPU", KSV_ERROR_GPU_UNINITIALIZE);
+    }
+    const int32_t pitch = lineBytes > 0 ? lineBytes : gpuSetup.width;
+    if (!download) {
+        void *deviceAddress = nullptr;
+        decodeGPUImpl(0, data, &deviceAddress, pitch);
+        return py::int_(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(deviceAddress)));
+    }
+    const int64_t rowBytes = int64_t{gpuSetup.width} * (color ? 3 : 1);
+    if (lineBytes > rowBytes) {
+        // The SDK would write each line that far apart, beyond the end of the array.
+        throw WrapperException("lineBytes " + std::to_string(lineBytes) +
+                               " is wider than a row of the decoded image (" +
+                               std::to_string(rowBytes) + " bytes).");
+    }
+    py::array_t<uint8_t> image =
+        color ? py::array_t<uint8_t>(
+                    {py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}, py::ssize_t{3}})
+              : py::array_t<uint8_t>({py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}});
+    void *host = image.mutable_data();
+    decodeGPUImpl(1, data, &host, pitch);
+    return std::move(image);
+}
+
+void Decoder::decodeGPUImpl(uint32_t download, const uint8_t *data, void **buffer, int32_t pitch) {
+    KSVRESULT result;
+    {
+        InterpreterLockRelease unlocked;
+        result = KSV_DecodeGPU(download, data, buffer, pitch);
+    }
+    if (result != KSV_SUCCEEDED) {
+        int32_t gpuError = 0;
+        KSV_GetGPULastError(&gpuError);  // its own result is ignored: the decode failed anyway
+        throw KSVException("KSV_DecodeGPU(GPU error=" + std::to_string(gpuError) + ")", result);
+    }
+}
