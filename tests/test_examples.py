@@ -14,8 +14,22 @@ EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "
 def test_capture_streams_and_decodes_from_every_camera_of_the_default_rig(sim, tmp_path):
     out = check_python(
         f"""
+        import time, types
         import capture
-        capture.STREAM_SECONDS = 0.3
+
+        # The demo streams for a while; here it streams until every camera has delivered a
+        # frame, however slow the machine.
+        streams = []
+        make_stream = capture.Stream.__init__
+        def register(stream, *args):
+            make_stream(stream, *args)
+            streams.append(stream)
+        def sleep(seconds):
+            end = time.monotonic() + 100
+            while time.monotonic() < end and not all(stream.frames for stream in streams):
+                time.sleep(0.01)
+        capture.Stream.__init__ = register
+        capture.time = types.SimpleNamespace(sleep=sleep, perf_counter=time.perf_counter)
         raise SystemExit(capture.main(["capture", {str(tmp_path)!r}]))
         """,
         path_first=EXAMPLES,
