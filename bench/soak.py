@@ -1,15 +1,16 @@
 """Soak run against the simulator: does the module keep its memory and threads flat?
 
-First CYCLES cycles of: create and open the NX-4 camera, a continuous transfer into a Python callable
-that decodes each frame, end, close. Then one free-run transfer of FRAMES frames from the KR5 into
-a Python callable. Resident memory (VmRSS) and thread count come from /proc/self/status after a short
-warm-up, after the cycles and after the long transfer; the time per cycle and the frame rate of
-the long transfer are printed too.
+First CYCLES cycles of: create and open the NX-4 camera, a continuous transfer into a Python
+callable that decodes each frame, end, close. Then one free-run transfer of FRAMES frames from
+the KR5 into a Python callable. Resident memory (VmRSS) and thread count come from
+/proc/self/status after a short warm-up, after the cycles and after the long transfer; the time
+per cycle and the frame rate of the long transfer are printed too.
 
     python bench/soak.py [--cycles N] [--frames N]
 
-Exits with 1 when the resident memory grows by more than MEMORY_ALLOWANCE over the run or the
-thread count is not back to where it was before the first transfer, and with 2 when a cycle saw no frame.
+Exits with 1 when the resident memory grows by more than MEMORY_ALLOWANCE (2 MiB) over the run
+or the thread count is not back to where it was before the first transfer, and with 2 when a
+cycle saw no good frame or the long transfer ended early.
 """
 
 import argparse
