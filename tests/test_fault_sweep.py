@@ -96,6 +96,14 @@ def threaded(b):
     return b.decoder
 
 
+def both_sequence_numbers(b):
+    """Reads the sequence number of an NX-4 frame, then of a KR5 frame (another SDK call)."""
+    b.usb.setResolution(64, 16)
+    usb_data = b.usb.grab().data()
+    return lambda: (b.decoder.extractSequenceNo(b.data),
+                    b.decoder.extractSequenceNo(usb_data, 64, 16))
+
+
 def xfer_running(b):
     b.cam.beginXfer(lambda frame: None)
     return b.cam
@@ -225,7 +233,7 @@ RECIPES = {
         recipe(lambda b: P(threaded(b).decode, b.data, 0, 0, 32, 16))],
     "Decoder.numDecodeThread": [recipe(lambda b: b.decoder.numDecodeThread)],
     "Decoder.setNumDecodeThread": [recipe(lambda b: P(b.decoder.setNumDecodeThread, 2))],
-    "Decoder.extractSequenceNo": [recipe(lambda b: P(b.decoder.extractSequenceNo, b.data))],
+    "Decoder.extractSequenceNo": [recipe(both_sequence_numbers)],
     "Decoder.extractNx4XferHeader": [recipe(lambda b: P(b.decoder.extractNx4XferHeader, b.data))],
     "Decoder.isColorData": [recipe(lambda b: P(b.decoder.isColorData, b.data))],
     "Decoder.decodeDCT": [
