@@ -1,6 +1,5 @@
 // libmerclib.so's codec entry: the table of codec functions that libksvlib.so looks up.
-#include <vector>
-
+#include "camera_images.h"
 #include "components/codec_interface.h"
 #include "components/component.h"
 #include "image_decoder.h"
@@ -36,13 +35,7 @@ KSVRESULT encodeCamera(int deviceCode, int width, int height, const uint16_t *ta
     if (!imageGeometry(deviceCode, width, height, &info)) {
         return KSV_ERROR_ILLEGAL_ARG;
     }
-    std::vector<uint8_t> picture(static_cast<size_t>(width) * height);
-    if (info.color) {
-        renderMosaic(width, height, sequenceNo, picture.data());
-    } else {
-        renderScene(width, height, false, sequenceNo, picture.data());
-    }
-    encodeImage(info, picture.data(), table, out);
+    codeCameraImage(info, table, sequenceNo, out);
     return KSV_SUCCEEDED;
 }
 

@@ -160,26 +160,30 @@ void packBlock(const uint8_t *pixels, int pitch, const int16_t *values, const ui
     writer.flush();
 }
 
-}  // namespace
+// Pass 1 over the whole picture: every block's values and the widths they ask for.
+struct Quantized {
+    std::vector<uint8_t> grid;
+    std::vector<int16_t> values;
+    int blocksAcross = 0;
+    int blocksDown = 0;
+    int parts = 0;
+};
 
-void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
-                 uint8_t *out) {
-    ImageInfo info = geometry;
-    std::copy(table, table + 64, info.cameraTable);
-    const std::vector<uint8_t> grid = codedGrid(info, picture);
-    const int blocksAcross = info.codedWidth / 8;
-    const int blocksDown = info.codedHeight / 8;
-    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
-    std::vector<int16_t> values(static_cast<size_t>(blocks) * 64);
-
-    const int parts = std::min(blocksDown, 4 * codecThreads());
-    const auto rowsOf = [blocksDown, parts](int part) {
-        return std::pair<int, int>{blocksDown * part / parts, blocksDown * (part + 1) / parts};
-    };
+Quantized quantizePicture(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                          uint8_t *widths) {
+    Quantized q;
+    q.grid = codedGrid(info, picture);
+    q.blocksAcross = info.codedWidth / 8;
+    q.blocksDown = info.codedHeight / 8;
+    const uint32_t blocks = static_cast<uint32_t>(q.blocksAcross) * q.blocksDown;
+    q.values.resize(static_cast<size_t>(blocks) * 64);
+    q.parts = std::min(q.blocksDown, 4 * codecThreads());
+    const int parts = q.parts;
+    const int blocksDown = q.blocksDown;
     std::vector<Histogram> partNeeds(static_cast<size_t>(parts), Histogram{});
-    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
-        const auto [first, end] = rowsOf(part);
-        quantizeRows(grid, info.codedWidth, table, first, end, blocksAcross, values.data(),
+    WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
+        quantizeRows(q.grid, info.codedWidth, table, blocksDown * part / parts,
+                     blocksDown * (part + 1) / parts, q.blocksAcross, q.values.data(),
                      partNeeds[static_cast<size_t>(part)]);
     });
     Histogram needs{};
@@ -190,18 +194,47 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
             }
         }
     }
-    chooseWidths(needs, blocks, 8 * info.blockBytes, info.widths);
+    chooseWidths(needs, blocks, 8 * info.blockBytes, widths);
+    return q;
+}
 
+}  // namespace
+
+void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                uint8_t *widths) {
+    quantizePicture(info, picture, table, widths);
+}
+
+void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const uint16_t *table,
+                 uint32_t blockBytes, uint8_t *out) {
+    alignas(32) float coefficients[64];
+    blockKernels().forwardDct(pixels, pitch, coefficients);
+    int16_t values[64];
+    for (int i = 0; i < 64; ++i) {
+        values[i] = static_cast<int16_t>(quantize(coefficients[i], table[i]));
+    }
+    std::memset(out, 0, blockBytes);
+    packBlock(pixels, pitch, values, widths, table, out);
+}
+
+void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
+                 uint8_t *out) {
+    ImageInfo info = geometry;
+    std::copy(table, table + 64, info.cameraTable);
+    const Quantized q = quantizePicture(info, picture, table, info.widths);
+    const int blocksAcross = q.blocksAcross;
+    const int blocksDown = q.blocksDown;
+    const int parts = q.parts;
+    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     writeImageHeader(info, out);
     uint8_t *blockData = out + imageHeaderBytes;
     std::memset(blockData, 0, static_cast<size_t>(blocks) * info.blockBytes);
-    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
-        const auto [first, end] = rowsOf(part);
-        for (int by = first; by < end; ++by) {
+    WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
+        for (int by = blocksDown * part / parts; by < blocksDown * (part + 1) / parts; ++by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {
                 const size_t index = static_cast<size_t>(by) * blocksAcross + bx;
-                packBlock(grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
-                          info.codedWidth, values.data() + index * 64, info.widths, table,
+                packBlock(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
+                          info.codedWidth, q.values.data() + index * 64, info.widths, table,
                           blockData + index * info.blockBytes);
             }
         }
