@@ -148,16 +148,9 @@ StillCoding::StillCoding(const ImageInfo &geometry, const uint16_t *table)
 }
 
 void StillCoding::renderBlock(const Scene::Moving &frame, uint32_t index, uint8_t *pixels) const {
-    const int left = 8 * static_cast<int>(index % blocksAcross);
-    const int top = 8 * static_cast<int>(index / blocksAcross);
-    for (int r = 0; r < 8; ++r) {
-        const int y = rowSource[static_cast<size_t>(top + r)];
-        for (int c = 0; c < 8; ++c) {
-            const int x = columnSource[static_cast<size_t>(left + c)];
-            pixels[8 * r + c] =
-                info.color ? scene.mosaicAt(frame, x, y) : scene.luminanceAt(frame, x, y);
-        }
-    }
+    const size_t left = 8 * static_cast<size_t>(index % blocksAcross);
+    const size_t top = 8 * static_cast<size_t>(index / blocksAcross);
+    scene.block(frame, info.color, columnSource.data() + left, rowSource.data() + top, pixels);
 }
 
 void StillCoding::codeBlock(const Scene::Moving &frame, uint32_t index, uint8_t *out) const {

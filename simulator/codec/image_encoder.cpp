@@ -31,9 +31,16 @@ bool fits(int32_t v, int width) {
     return width > 0 ? bitsFor(v) <= width : v == 0;
 }
 
+// Rounds to nearest, halves away from zero, as std::lround does, without a library call: the
+// fraction left after truncation is exact for the magnitudes a DCT of 8-bit pixels has.
+int32_t roundHalfAway(float value) {
+    const int32_t whole = static_cast<int32_t>(value);
+    const float fraction = value - static_cast<float>(whole);
+    return whole + (fraction >= 0.5f ? 1 : 0) - (fraction <= -0.5f ? 1 : 0);
+}
+
 int32_t quantize(float coefficient, uint32_t step) {
-    return step == 0 ? 0
-                     : static_cast<int32_t>(std::lround(coefficient / static_cast<float>(step)));
+    return step == 0 ? 0 : roundHalfAway(coefficient / static_cast<float>(step));
 }
 
 using Histogram = std::array<std::array<uint32_t, maxValueBits + 2>, 64>;

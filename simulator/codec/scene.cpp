@@ -92,6 +92,32 @@ Scene::Scene(int width, int height) : width_(width), height_(height) {
     plate = {margin, margin,
              margin + 2 * stroke + sceneDigitCount * digitWidth + (sceneDigitCount - 1) * digitGap,
              margin + 2 * stroke + digitHeight};
+    const float top = plate.top + stroke;
+    const float m = top + digitHeight / 2;
+    const float b = top + digitHeight;
+    // Neighbouring segments overlap by half a stroke, so that no seam shows.
+    const float half = stroke / 2;
+    for (int i = 0; i < sceneDigitCount; ++i) {
+        const float l = digitLeft(i);
+        const float r = l + digitWidth;
+        const Box cell[7] = {
+            {l + half, top, r - half, top + stroke},  // a
+            {r - stroke, top + half, r, m + half},    // b
+            {r - stroke, m - half, r, b - half},      // c
+            {l + half, b - stroke, r - half, b},      // d
+            {l, m - half, l + stroke, b - half},      // e
+            {l, top + half, l + stroke, m + half},    // f
+            {l + half, m - half, r - half, m + half},       // g
+        };
+        std::copy(cell, cell + 7, segments[i]);
+    }
+    digitCells = {digitLeft(0), top, digitLeft(sceneDigitCount - 1) + digitWidth, b};
+}
+
+// Whether a digit can light the point: farther than edgeWidth / 2 from every segment, no digit
+// covers any of it.
+bool Scene::nearDigits(float x, float y) const {
+    return digitCells.distance(x, y) < edgeWidth / 2;
 }
 
 Scene::Moving Scene::moving(uint32_t sequenceNo) const {
@@ -133,42 +159,28 @@ float Scene::digitLeft(int i) const {
 // Distance to the nearest lit segment of the digits.
 float Scene::digitDistance(const Moving &frame, float x, float y) const {
     const float left = plate.left + stroke;
-    const float top = plate.top + stroke;
     const float pitch = digitWidth + digitGap;
     const int index = static_cast<int>((x - left + digitGap / 2) / pitch);
     float nearest = 1e9f;
     for (int i = std::max(0, index - 1); i <= std::min(sceneDigitCount - 1, index + 1); ++i) {
-        const float l = left + i * pitch;
-        const float r = l + digitWidth;
-        const float m = top + digitHeight / 2;
-        const float b = top + digitHeight;
-        // Neighbouring segments overlap by half a stroke, so that no seam shows.
-        const float h = stroke / 2;
-        const Box segments[7] = {
-            {l + h, top, r - h, top + stroke},  // a
-            {r - stroke, top + h, r, m + h},    // b
-            {r - stroke, m - h, r, b - h},      // c
-            {l + h, b - stroke, r - h, b},      // d
-            {l, m - h, l + stroke, b - h},      // e
-            {l, top + h, l + stroke, m + h},    // f
-            {l + h, m - h, r - h, m + h},       // g
-        };
+        const unsigned lit = digitSegments[frame.digits[i]];
         for (int s = 0; s < 7; ++s) {
-            if (digitSegments[frame.digits[i]] & (1 << s)) {
-                nearest = std::min(nearest, segments[s].distance(x, y));
+            if (lit & (1u << s)) {
+                nearest = std::min(nearest, segments[i][s].distance(x, y));
             }
         }
     }
     return nearest;
 }
 
-Rgb Scene::at(const Moving &frame, int x, int y) const {
+inline Rgb Scene::at(const Moving &frame, int x, int y) const {
     const float px = x + 0.5f;
     const float py = y + 0.5f;
     const float reach = discRadius + edgeWidth;
     const float fromCentre =
         frame.hasDisc && std::abs(px - frame.discX) < reach && std::abs(py - frame.discY) < reach
-            ? std::hypot(px - frame.discX, py - frame.discY)
+            ? std::sqrt((px - frame.discX) * (px - frame.discX) +
+                        (py - frame.discY) * (py - frame.discY))
             : reach;
     const float discCover = coverage(fromCentre - discRadius);
     Rgb pixel{};
@@ -197,12 +209,21 @@ Rgb Scene::at(const Moving &frame, int x, int y) const {
     }
     if (plate.distance(px, py) < edgeWidth) {
         blend(pixel, {18, 18, 18}, coverage(plate.distance(px, py)));
-        const float lit = coverage(digitDistance(frame, px, py));
+        const float lit = nearDigits(px, py) ? coverage(digitDistance(frame, px, py)) : 0.0f;
         if (lit > 0) {
             blend(pixel, {240, 240, 235}, lit);
         }
     }
     return pixel;
+}
+
+void Scene::block(const Moving &frame, bool color, const int *xs, const int *ys,
+                  uint8_t *out) const {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            *out++ = color ? mosaicAt(frame, xs[c], ys[r]) : luminanceAt(frame, xs[c], ys[r]);
+        }
+    }
 }
 
 uint8_t Scene::luminanceAt(const Moving &frame, int x, int y) const {

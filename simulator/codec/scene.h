@@ -56,6 +56,10 @@ class Scene {
     Moving withoutDisc(const int (&digits)[sceneDigitCount]) const;
 
     Rgb at(const Moving &frame, int x, int y) const;
+    // The 8x8 block of pixels at columns xs[0..7] and rows ys[0..7], as luminance or as the
+    // Bayer mosaic's samples, row by row into out.
+    void block(const Moving &frame, bool color, const int *xs, const int *ys,
+               uint8_t *out) const;
     uint8_t luminanceAt(const Moving &frame, int x, int y) const;
     // The sample the Bayer filter's site at (x, y) lets through.
     uint8_t mosaicAt(const Moving &frame, int x, int y) const;
@@ -74,6 +78,7 @@ class Scene {
     Rgb background(int x, int y) const;
     float digitDistance(const Moving &frame, float x, float y) const;
     float digitLeft(int i) const;
+    bool nearDigits(float x, float y) const;
 
     int width_, height_;
     std::vector<float> waveAcross;  // background shading, separable
@@ -85,6 +90,8 @@ class Scene {
     float discRadius;
     Box plate;
     float digitWidth, digitHeight, digitGap, stroke;
+    Box digitCells;  // where any digit lights a pixel: the cells and the soft edge around them
+    Box segments[sceneDigitCount][7];
 };
 
 }  // namespace ksvsim::codec
