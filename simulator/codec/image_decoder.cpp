@@ -229,65 +229,15 @@ class MosaicRows {
     int held[3] = {-10, -10, -10};
 };
 
-// Bilinear demosaicing of one output row: each colour is the pixel's own sample or the mean of
-// its nearest samples of that colour (rounded half up). `up`, `row` and `down` are the mosaic
-// rows around it, from column x - 1 on.
+// One output row: demosaiced by the block kernels, then each channel through its gain.
 void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down,
                  const GainTables &gains, int y, int x, int width, uint8_t *out) {
-    constexpr int chunk = 64;
-    typedef uint16_t Words __attribute__((vector_size(2 * chunk)));
-    typedef uint8_t Bytes __attribute__((vector_size(chunk)));
-    const auto load = [](const uint8_t *at) {
-        Bytes b;
-        std::memcpy(&b, at, sizeof b);
-        return __builtin_convertvector(b, Words);
-    };
-    Words evenLanes;  // all ones in the lanes of even columns
-    for (int i = 0; i < chunk; ++i) {
-        evenLanes[i] = ((x + i) & 1) == 0 ? 0xffff : 0;
-    }
-    const bool redRow = (y & 1) == 0;
-    for (int start = 0; start < width; start += chunk) {
-        const int count = std::min(chunk, width - start);
-        uint8_t upBuffer[chunk + 2] = {};
-        uint8_t rowBuffer[chunk + 2] = {};
-        uint8_t downBuffer[chunk + 2] = {};
-        std::memcpy(upBuffer, up + start - 1, static_cast<size_t>(count) + 2);
-        std::memcpy(rowBuffer, row + start - 1, static_cast<size_t>(count) + 2);
-        std::memcpy(downBuffer, down + start - 1, static_cast<size_t>(count) + 2);
-        const Words own = load(rowBuffer + 1);
-        const Words left = load(rowBuffer);
-        const Words right = load(rowBuffer + 2);
-        const Words above = load(upBuffer + 1);
-        const Words below = load(downBuffer + 1);
-        const Words across = (left + right + 1) >> 1;
-        const Words vertical = (above + below + 1) >> 1;
-        const Words cross = (left + right + above + below + 2) >> 2;
-        const Words diagonal =
-            (load(upBuffer) + load(upBuffer + 2) + load(downBuffer) + load(downBuffer + 2) + 2) >>
-            2;
-        // Red rows: red sites at even columns, green at odd; blue rows: green, then blue.
-        const Words at = evenLanes;
-        const Words red = redRow ? (at & own) | (~at & across) : (at & vertical) | (~at & diagonal);
-        const Words green = redRow ? (at & cross) | (~at & own) : (at & own) | (~at & cross);
-        const Words blue =
-            redRow ? (at & diagonal) | (~at & vertical) : (at & across) | (~at & own);
-        const Bytes r = __builtin_convertvector(red, Bytes);
-        const Bytes g = __builtin_convertvector(green, Bytes);
-        const Bytes b = __builtin_convertvector(blue, Bytes);
-        uint8_t *to = out + 3 * start;
-        if (gains.unit) {
-            for (int i = 0; i < count; ++i, to += 3) {
-                to[0] = b[i];
-                to[1] = g[i];
-                to[2] = r[i];
-            }
-        } else {
-            for (int i = 0; i < count; ++i, to += 3) {
-                to[0] = gains.blue[b[i]];
-                to[1] = gains.green[g[i]];
-                to[2] = gains.red[r[i]];
-            }
+    blockKernels().demosaicRow(up, row, down, x, (y & 1) == 0, width, out);
+    if (!gains.unit) {
+        for (int i = 0; i < width; ++i, out += 3) {
+            out[0] = gains.blue[out[0]];
+            out[1] = gains.green[out[1]];
+            out[2] = gains.red[out[2]];
         }
     }
 }
