@@ -228,8 +228,8 @@ void forwardDctBlock(const uint8_t *pixels, ptrdiff_t pitch, float *coefficients
 }
 
 // Demosaicing of pixels [from, to) of a row (see BlockKernels::demosaicRow), one at a time.
-KSVSIM_KERNEL void demosaicPixels(const uint8_t *up, const uint8_t *row, const uint8_t *down,
-                                  int x, bool redRow, int from, int to, uint8_t *out) {
+KSVSIM_KERNEL void demosaicPixels(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x,
+                                  bool redRow, int from, int to, uint8_t *out) {
     for (int i = from; i < to; ++i) {
         const int own = row[i];
         const int across = (row[i - 1] + row[i + 1] + 1) >> 1;

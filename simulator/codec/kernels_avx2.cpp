@@ -114,7 +114,8 @@ KSVSIM_KERNEL __m128i mask(int third, int channel) {
 void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x, bool redRow,
                  int width, uint8_t *out) {
     const __m256i alternate = _mm256_set1_epi32(0x0000ffff);  // lanes 0, 2, 4, ...
-    const __m256i even = (x & 1) == 0 ? alternate : _mm256_xor_si256(alternate, _mm256_set1_epi32(-1));
+    const __m256i even =
+        (x & 1) == 0 ? alternate : _mm256_xor_si256(alternate, _mm256_set1_epi32(-1));
     const __m256i one = _mm256_set1_epi16(1);
     const __m256i two = _mm256_set1_epi16(2);
     const auto pick = [&](__m256i atEven, __m256i atOdd) {
@@ -141,10 +142,10 @@ void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down, int
         const __m128i green = narrowed(redRow ? pick(cross, own) : pick(own, cross));
         const __m128i red = narrowed(redRow ? pick(own, across) : pick(vertical, diagonal));
         for (int third = 0; third < 3; ++third) {
-            const __m128i bytes = _mm_or_si128(
-                _mm_or_si128(_mm_shuffle_epi8(blue, mask(third, 0)),
-                             _mm_shuffle_epi8(green, mask(third, 1))),
-                _mm_shuffle_epi8(red, mask(third, 2)));
+            const __m128i bytes =
+                _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blue, mask(third, 0)),
+                                          _mm_shuffle_epi8(green, mask(third, 1))),
+                             _mm_shuffle_epi8(red, mask(third, 2)));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * i + 16 * third), bytes);
         }
     }

@@ -101,13 +101,13 @@ Scene::Scene(int width, int height) : width_(width), height_(height) {
         const float l = digitLeft(i);
         const float r = l + digitWidth;
         const Box cell[7] = {
-            {l + half, top, r - half, top + stroke},  // a
-            {r - stroke, top + half, r, m + half},    // b
-            {r - stroke, m - half, r, b - half},      // c
-            {l + half, b - stroke, r - half, b},      // d
-            {l, m - half, l + stroke, b - half},      // e
-            {l, top + half, l + stroke, m + half},    // f
-            {l + half, m - half, r - half, m + half},       // g
+            {l + half, top, r - half, top + stroke},   // a
+            {r - stroke, top + half, r, m + half},     // b
+            {r - stroke, m - half, r, b - half},       // c
+            {l + half, b - stroke, r - half, b},       // d
+            {l, m - half, l + stroke, b - half},       // e
+            {l, top + half, l + stroke, m + half},     // f
+            {l + half, m - half, r - half, m + half},  // g
         };
         std::copy(cell, cell + 7, segments[i]);
     }

@@ -58,8 +58,7 @@ class Scene {
     Rgb at(const Moving &frame, int x, int y) const;
     // The 8x8 block of pixels at columns xs[0..7] and rows ys[0..7], as luminance or as the
     // Bayer mosaic's samples, row by row into out.
-    void block(const Moving &frame, bool color, const int *xs, const int *ys,
-               uint8_t *out) const;
+    void block(const Moving &frame, bool color, const int *xs, const int *ys, uint8_t *out) const;
     uint8_t luminanceAt(const Moving &frame, int x, int y) const;
     // The sample the Bayer filter's site at (x, y) lets through.
     uint8_t mosaicAt(const Moving &frame, int x, int y) const;

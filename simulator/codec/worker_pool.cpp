@@ -58,6 +58,8 @@ WorkerPool &WorkerPool::shared() {
     return *pool;
 }
 
+WorkerPool::WorkerPool() = default;
+
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -26,7 +26,7 @@ class WorkerPool {
 
     static WorkerPool &shared();
 
-    WorkerPool() = default;
+    WorkerPool();
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
