@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -152,12 +153,8 @@ void Transfer::run() {
             if (!takeArrivals()) {
                 return;
             }
-            if (!ring.empty()) {
-                const TakenFrame frame = std::move(ring.front());
-                ring.pop_front();
-                if (!deliver(frame)) {
-                    return;
-                }
+            if (!ring.empty() && !deliverBatch()) {
+                return;
             }
         }
     } catch (abi::__forced_unwind &) {
@@ -181,6 +178,10 @@ bool Transfer::takeArrivals() {
         const auto period = framePeriod(camera->image.framerate());
         int64_t arrivals = 1;
         if (unpaced) {
+            // As many frames as one batch makes, without dropping any.
+            arrivals = static_cast<int64_t>(std::clamp<size_t>(
+                std::min(batchFrames, ringCapacity - std::min(ringCapacity, ring.size())), 1,
+                batchFrames));
             nextFrameDue = now + period;
         } else {
             arrivals += (now - nextFrameDue) / period;
@@ -204,23 +205,39 @@ bool Transfer::takeArrivals() {
     });
 }
 
-bool Transfer::deliver(const TakenFrame &frame) {
-    frameBuffer.resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
-    KSV_XFER_DATA info{};
-    info.data = frameBuffer.data();
-    if (writeFrame(frame, &info, static_cast<uint32_t>(frameBuffer.size())) != KSV_SUCCEEDED) {
-        ++dropped;
-        return true;
+bool Transfer::deliverBatch() {
+    const size_t count = std::min(ring.size(), batchFrames);
+    if (frameBuffers.size() < count) {
+        frameBuffers.resize(count);
     }
-    // The last look at the stop request comes after the rendering, right before the call: a stop
-    // requested at any earlier moment (a close that has returned) keeps the callback from starting.
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopRequested) {
-            return false;
+    std::vector<KSV_XFER_DATA> records(count);
+    std::vector<KSVRESULT> results(count);
+    for (size_t i = 0; i < count; ++i) {
+        const TakenFrame &frame = ring[i];
+        frameBuffers[i].resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
+        records[i].data = frameBuffers[i].data();
+    }
+    runFrameParts(static_cast<int>(count), [&](int i) {
+        const auto at = static_cast<size_t>(i);
+        results[at] =
+            writeFrame(ring[at], &records[at], static_cast<uint32_t>(frameBuffers[at].size()));
+    });
+    ring.erase(ring.begin(), ring.begin() + static_cast<ptrdiff_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (results[i] != KSV_SUCCEEDED) {
+            ++dropped;
+            continue;
         }
+        // The last look at the stop request comes right before the call: a stop requested at
+        // any earlier moment (a close that has returned) keeps the callback from starting.
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopRequested) {
+                return false;
+            }
+        }
+        callback(&records[i], context);
     }
-    callback(&info, context);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "image_encoder.h"
 #include "image_format.h"
 #include "scene.h"
+#include "worker_pool.h"
 
 namespace ksvsim::codec {
 
@@ -59,9 +60,13 @@ KSVRESULT readHeaderEntry(const uint8_t *image, int deviceCode, ImageInfo *info)
     return readImageHeader(image, deviceCode, info);
 }
 
+void runPartsEntry(int parts, void (*part)(void *context, int index), void *context) {
+    WorkerPool::shared().run(parts, codecThreads(), [&](int index) { part(context, index); });
+}
+
 constexpr CodecInterface codecInterface = {
     codecInterfaceVersion, imageSize,         readHeaderEntry,         encodeGiven,   renderGiven,
-    encodeCamera,          decodePixelsEntry, decodeCoefficientsEntry, decodeDcEntry,
+    encodeCamera,          decodePixelsEntry, decodeCoefficientsEntry, decodeDcEntry, runPartsEntry,
 };
 
 }  // namespace

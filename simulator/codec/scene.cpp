@@ -6,6 +6,10 @@
 
 #include "worker_pool.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace ksvsim::codec {
 
 namespace {
@@ -41,6 +45,12 @@ uint8_t toByte(float value) {
 
 uint8_t luminance(const Rgb &pixel) {
     return toByte(0.299f * pixel.r + 0.587f * pixel.g + 0.114f * pixel.b);
+}
+
+// The sample the Bayer filter's site at (x, y) lets through.
+uint8_t mosaicSample(const Rgb &pixel, int x, int y) {
+    return toByte((y & 1) == 0 ? ((x & 1) == 0 ? pixel.r : pixel.g)
+                               : ((x & 1) == 0 ? pixel.g : pixel.b));
 }
 
 // Rows are independent: they are rendered on the codec's worker threads.
@@ -173,14 +183,23 @@ float Scene::digitDistance(const Moving &frame, float x, float y) const {
     return nearest;
 }
 
+inline Rgb Scene::discPaint(float fromCentre) const {
+    const float shade = 1 - 0.35f * std::min(1.0f, fromCentre / discRadius);
+    return {230 * shade, 95 * shade, 45 * shade};
+}
+
+inline float Scene::discDistance(const Moving &frame, float px, float py) {
+    return std::sqrt((px - frame.discX) * (px - frame.discX) +
+                     (py - frame.discY) * (py - frame.discY));
+}
+
 inline Rgb Scene::at(const Moving &frame, int x, int y) const {
     const float px = x + 0.5f;
     const float py = y + 0.5f;
     const float reach = discRadius + edgeWidth;
     const float fromCentre =
         frame.hasDisc && std::abs(px - frame.discX) < reach && std::abs(py - frame.discY) < reach
-            ? std::sqrt((px - frame.discX) * (px - frame.discX) +
-                        (py - frame.discY) * (py - frame.discY))
+            ? discDistance(frame, px, py)
             : reach;
     const float discCover = coverage(fromCentre - discRadius);
     Rgb pixel{};
@@ -204,8 +223,7 @@ inline Rgb Scene::at(const Moving &frame, int x, int y) const {
         }
     }
     if (fromCentre < reach) {
-        const float shade = 1 - 0.35f * std::min(1.0f, fromCentre / discRadius);
-        blend(pixel, {230 * shade, 95 * shade, 45 * shade}, discCover);
+        blend(pixel, discPaint(fromCentre), discCover);
     }
     if (plate.distance(px, py) < edgeWidth) {
         blend(pixel, {18, 18, 18}, coverage(plate.distance(px, py)));
@@ -217,8 +235,88 @@ inline Rgb Scene::at(const Moving &frame, int x, int y) const {
     return pixel;
 }
 
+// Whether every pixel centre of the box lies well inside the disc (the farthest is a corner)
+// and away from the plate: there a pixel is the disc's paint alone.
+bool Scene::insideDisc(const Moving &frame, const PixelBox &box) const {
+    if (!frame.hasDisc) {
+        return false;
+    }
+    const float left = box.left + 0.5f - frame.discX;
+    const float right = box.right + 0.5f - frame.discX;
+    const float top = box.top + 0.5f - frame.discY;
+    const float bottom = box.bottom + 0.5f - frame.discY;
+    const float dx = std::max(std::abs(left), std::abs(right));
+    const float dy = std::max(std::abs(top), std::abs(bottom));
+    const float inner = discRadius - edgeWidth;  // coverage 1 with room to spare
+    return inner > 0 && dx * dx + dy * dy < inner * inner &&
+           plate.distance(box.left + 0.5f, box.top + 0.5f) > 2 * edgeWidth &&
+           (box.top + 0.5f > plate.bottom + 2 * edgeWidth ||
+            box.left + 0.5f > plate.right + 2 * edgeWidth);
+}
+
+#if defined(__SSE2__)
+// The disc's paint of a block four pixels at a time: the operations of discDistance, discPaint,
+// luminance and toByte in the same order, so the bytes are theirs. Paint is never negative, so
+// truncating value + 0.5 is its floor.
+void Scene::discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
+                      uint8_t *out) const {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 radius = _mm_set1_ps(discRadius);
+    const __m128 centreX = _mm_set1_ps(frame.discX);
+    // A colour block lies in one Bayer plane: the same filter colour for all its pixels.
+    const int site = (ys[0] & 1) * 2 + (xs[0] & 1);
+    for (int r = 0; r < 8; ++r) {
+        const float dy = ys[r] + 0.5f - frame.discY;
+        const __m128 dy2 = _mm_set1_ps(dy * dy);
+        for (int c = 0; c < 8; c += 4) {
+            const __m128 px =
+                _mm_setr_ps(xs[c] + 0.5f, xs[c + 1] + 0.5f, xs[c + 2] + 0.5f, xs[c + 3] + 0.5f);
+            const __m128 dx = _mm_sub_ps(px, centreX);
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
+            const __m128 shade = _mm_sub_ps(
+                one, _mm_mul_ps(_mm_set1_ps(0.35f), _mm_min_ps(one, _mm_div_ps(distance, radius))));
+            const __m128 red = _mm_mul_ps(_mm_set1_ps(230.0f), shade);
+            const __m128 green = _mm_mul_ps(_mm_set1_ps(95.0f), shade);
+            const __m128 blue = _mm_mul_ps(_mm_set1_ps(45.0f), shade);
+            __m128 value;
+            if (color) {
+                value = site == 0 ? red : (site == 3 ? blue : green);
+            } else {
+                value = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), red),
+                                              _mm_mul_ps(_mm_set1_ps(0.587f), green)),
+                                   _mm_mul_ps(_mm_set1_ps(0.114f), blue));
+            }
+            const __m128 clamped = _mm_min_ps(
+                _mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(value, half)));
+            alignas(16) int32_t bytes[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(bytes), _mm_cvttps_epi32(clamped));
+            for (int i = 0; i < 4; ++i) {
+                out[8 * r + c + i] = static_cast<uint8_t>(bytes[i]);
+            }
+        }
+    }
+}
+#endif
+
 void Scene::block(const Moving &frame, bool color, const int *xs, const int *ys,
                   uint8_t *out) const {
+    const PixelBox box = {*std::min_element(xs, xs + 8), *std::min_element(ys, ys + 8),
+                          *std::max_element(xs, xs + 8), *std::max_element(ys, ys + 8)};
+    if (insideDisc(frame, box)) {
+        // What at() gives there, without looking at the still scene.
+#if defined(__SSE2__)
+        discBlock(frame, color, xs, ys, out);
+        return;
+#endif
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                const Rgb paint = discPaint(discDistance(frame, xs[c] + 0.5f, ys[r] + 0.5f));
+                *out++ = color ? mosaicSample(paint, xs[c], ys[r]) : luminance(paint);
+            }
+        }
+        return;
+    }
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             *out++ = color ? mosaicAt(frame, xs[c], ys[r]) : luminanceAt(frame, xs[c], ys[r]);
@@ -231,10 +329,7 @@ uint8_t Scene::luminanceAt(const Moving &frame, int x, int y) const {
 }
 
 uint8_t Scene::mosaicAt(const Moving &frame, int x, int y) const {
-    const Rgb pixel = at(frame, x, y);
-    const float sample =
-        (y & 1) == 0 ? ((x & 1) == 0 ? pixel.r : pixel.g) : ((x & 1) == 0 ? pixel.g : pixel.b);
-    return toByte(sample);
+    return mosaicSample(at(frame, x, y), x, y);
 }
 
 // A pixel's value depends on the disc only where its centre lies within `reach` of the disc's

@@ -75,6 +75,11 @@ class Scene {
     };
 
     Rgb background(int x, int y) const;
+    Rgb discPaint(float fromCentre) const;
+    static float discDistance(const Moving &frame, float px, float py);
+    bool insideDisc(const Moving &frame, const PixelBox &box) const;
+    void discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
+                   uint8_t *out) const;
     float digitDistance(const Moving &frame, float x, float y) const;
     float digitLeft(int i) const;
     bool nearDigits(float x, float y) const;
