@@ -48,7 +48,7 @@ class StillCoding {
 
     void renderBlock(const Scene::Moving &frame, uint32_t index, uint8_t *pixels) const;
     void codeBlock(const Scene::Moving &frame, uint32_t index, uint8_t *out) const;
-    bool discReaches(const PixelBox &reach, uint32_t index) const;
+    bool discReaches(const Scene::Moving &frame, uint32_t index) const;
 
     ImageInfo info;
     Scene scene;
@@ -159,10 +159,10 @@ void StillCoding::codeBlock(const Scene::Moving &frame, uint32_t index, uint8_t 
     encodeBlock(pixels, 8, info.widths, info.cameraTable, info.blockBytes, out);
 }
 
-bool StillCoding::discReaches(const PixelBox &reach, uint32_t index) const {
+bool StillCoding::discReaches(const Scene::Moving &frame, uint32_t index) const {
     const SourceRange &columns = blockColumns[index % blocksAcross];
     const SourceRange &rows = blockRows[index / blocksAcross];
-    return reach.meets({columns.first, rows.first, columns.last, rows.last});
+    return scene.discTouches(frame, {columns.first, rows.first, columns.last, rows.last});
 }
 
 void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
@@ -174,7 +174,7 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
     {
         std::lock_guard<std::mutex> lock(digitMutex);
         for (DigitBlock &block : digitBlocks) {
-            if (discReaches(reach, block.index)) {
+            if (discReaches(frame, block.index)) {
                 continue;  // coded with the disc below
             }
             size_t value = 0;
@@ -191,12 +191,13 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
         }
     }
     for (const uint32_t index : uncachedDigitBlocks) {
-        if (!discReaches(reach, index)) {
+        if (!discReaches(frame, index)) {
             codeBlock(frame, index, blocks + static_cast<size_t>(index) * info.blockBytes);
         }
     }
 
-    // The blocks the disc reaches, in every quadrant for colour.
+    // The blocks the disc reaches, in every quadrant for colour; the others keep the still
+    // scene's bytes.
     std::vector<uint32_t> reached;
     for (int by = 0; by < blocksDown; ++by) {
         const SourceRange &rows = blockRows[static_cast<size_t>(by)];
@@ -205,8 +206,10 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
         }
         for (int bx = 0; bx < blocksAcross; ++bx) {
             const SourceRange &columns = blockColumns[static_cast<size_t>(bx)];
-            if (columns.last >= reach.left && columns.first <= reach.right) {
-                reached.push_back(static_cast<uint32_t>(by) * blocksAcross + bx);
+            const uint32_t index = static_cast<uint32_t>(by) * blocksAcross + bx;
+            if (columns.last >= reach.left && columns.first <= reach.right &&
+                discReaches(frame, index)) {
+                reached.push_back(index);
             }
         }
     }

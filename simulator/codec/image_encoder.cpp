@@ -106,7 +106,7 @@ void chooseWidths(const Histogram &needs, uint32_t blocks, uint32_t blockBits, u
     widths[0] = static_cast<uint8_t>(dcWidth);
 }
 
-// Writes fields least significant bit first into consecutive bytes.
+// Writes fields least significant bit first into consecutive bytes, four bytes at a time.
 class BitWriter {
   public:
     explicit BitWriter(uint8_t *out) : out(out) {}
@@ -114,14 +114,18 @@ class BitWriter {
     void put(int32_t value, int width) {
         pending |= (static_cast<uint64_t>(value) & ((uint64_t{1} << width) - 1)) << pendingBits;
         pendingBits += width;
-        for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8) {
-            *out++ = static_cast<uint8_t>(pending);
+        if (pendingBits >= 32) {
+            for (int i = 0; i < 4; ++i) {
+                *out++ = static_cast<uint8_t>(pending >> (8 * i));
+            }
+            pending >>= 32;
+            pendingBits -= 32;
         }
     }
 
     void flush() {
-        if (pendingBits > 0) {
-            *out = static_cast<uint8_t>(pending);
+        for (; pendingBits > 0; pendingBits -= 8, pending >>= 8) {
+            *out++ = static_cast<uint8_t>(pending);
         }
     }
 
@@ -216,9 +220,27 @@ void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const 
                  uint32_t blockBytes, uint8_t *out) {
     alignas(32) float coefficients[64];
     blockKernels().forwardDct(pixels, pitch, coefficients);
+    // quantize() eight coefficients at a time: the same division and rounding in each lane.
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef int32_t Ints __attribute__((vector_size(32)));
     int16_t values[64];
-    for (int i = 0; i < 64; ++i) {
-        values[i] = static_cast<int16_t>(quantize(coefficients[i], table[i]));
+    for (int g = 0; g < 64; g += 8) {
+        Floats c;
+        std::memcpy(&c, coefficients + g, sizeof c);
+        Floats step;
+        Ints used;
+        for (int lane = 0; lane < 8; ++lane) {
+            step[lane] = table[g + lane] == 0 ? 1.0f : static_cast<float>(table[g + lane]);
+            used[lane] = table[g + lane] == 0 ? 0 : -1;
+        }
+        const Floats q = c / step;
+        const Ints whole = __builtin_convertvector(q, Ints);
+        const Floats fraction = q - __builtin_convertvector(whole, Floats);
+        // A true comparison is -1 in every bit.
+        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & used;
+        for (int lane = 0; lane < 8; ++lane) {
+            values[g + lane] = static_cast<int16_t>(rounded[lane]);
+        }
     }
     std::memset(out, 0, blockBytes);
     packBlock(pixels, pitch, values, widths, table, out);

@@ -120,6 +120,7 @@ Scene::Scene(int width, int height) : width_(width), height_(height) {
             {l + half, m - half, r - half, m + half},  // g
         };
         std::copy(cell, cell + 7, segments[i]);
+        cells[i] = {l, top, r, b};
     }
     digitCells = {digitLeft(0), top, digitLeft(sceneDigitCount - 1) + digitWidth, b};
 }
@@ -173,6 +174,10 @@ float Scene::digitDistance(const Moving &frame, float x, float y) const {
     const int index = static_cast<int>((x - left + digitGap / 2) / pitch);
     float nearest = 1e9f;
     for (int i = std::max(0, index - 1); i <= std::min(sceneDigitCount - 1, index + 1); ++i) {
+        // A digit whose cell lies edgeWidth / 2 away or more lights nothing here.
+        if (cells[i].distance(x, y) >= edgeWidth / 2) {
+            continue;
+        }
         const unsigned lit = digitSegments[frame.digits[i]];
         for (int s = 0; s < 7; ++s) {
             if (lit & (1u << s)) {
@@ -338,6 +343,16 @@ PixelBox Scene::discReach(const Moving &frame) const {
     const float reach = discRadius + edgeWidth;
     return {floorToInt(frame.discX - reach - 0.5f) - 1, floorToInt(frame.discY - reach - 0.5f) - 1,
             ceilToInt(frame.discX + reach - 0.5f) + 1, ceilToInt(frame.discY + reach - 0.5f) + 1};
+}
+
+bool Scene::discTouches(const Moving &frame, const PixelBox &box) const {
+    if (!frame.hasDisc || !discReach(frame).meets(box)) {
+        return false;
+    }
+    const float dx = std::clamp(frame.discX, box.left + 0.5f, box.right + 0.5f) - frame.discX;
+    const float dy = std::clamp(frame.discY, box.top + 0.5f, box.bottom + 0.5f) - frame.discY;
+    const float reach = discRadius + edgeWidth + 1;  // one pixel to spare
+    return dx * dx + dy * dy < reach * reach;
 }
 
 // Digit i lights pixels whose centre lies less than edgeWidth / 2 from its segments, all within

@@ -65,6 +65,9 @@ class Scene {
 
     // The pixels whose values the disc of that frame can change.
     PixelBox discReach(const Moving &frame) const;
+    // Whether the disc of that frame can change a pixel of the box: a box that discReach
+    // meets, and whose nearest pixel centre lies within the disc's reach of its centre.
+    bool discTouches(const Moving &frame, const PixelBox &box) const;
     // The pixels whose values digit i's value can change.
     PixelBox digitReach(int i) const;
 
@@ -96,6 +99,7 @@ class Scene {
     float digitWidth, digitHeight, digitGap, stroke;
     Box digitCells;  // where any digit lights a pixel: the cells and the soft edge around them
     Box segments[sceneDigitCount][7];
+    Box cells[sceneDigitCount];  // each digit's segments lie in its cell
 };
 
 }  // namespace ksvsim::codec

@@ -126,7 +126,7 @@ void WorkerPool::run(int parts, int threads, const std::function<void(int)> &par
     }
     // The others are each finishing their last part.
     for (int spins = 0; job.helpersOut.load(std::memory_order_acquire) != 0; ++spins) {
-        if (spins < 4096) {
+        if (spins < 512) {
             pause();
         } else {
             std::this_thread::yield();  // a helper was preempted: let it run
