@@ -140,6 +140,11 @@ void Transfer::run() {
         }
     } endNotice{*this};
     try {
+        // The camera gets ready before it takes its first frame: the still part of its picture
+        // is coded now, so that the first frames do not fall behind the frame rate.
+        if (!warmUp()) {
+            return;
+        }
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -162,6 +167,32 @@ void Transfer::run() {
     } catch (...) {
         // Out of memory: the transfer ends, as a camera's would.
     }
+}
+
+bool Transfer::warmUp() {
+    TakenFrame frame;
+    const bool found = RigState::instance().with([&](Rig &rig) {
+        Camera *camera = rig.findById(cameraId);
+        if (camera == nullptr) {
+            return false;
+        }
+        const FrameSettings settings = camera->frameSettings();
+        frame.deviceCode = settings.deviceCode;
+        frame.width = settings.resolution.width;
+        frame.height = settings.resolution.height;
+        frame.table = settings.quantization;
+        return true;
+    });
+    if (!found) {
+        return false;
+    }
+    frameBuffers.resize(1);
+    frameBuffers[0].resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
+    KSV_XFER_DATA record{};
+    record.data = frameBuffers[0].data();
+    writeFrame(frame, &record, static_cast<uint32_t>(frameBuffers[0].size()));
+    nextFrameDue = std::chrono::steady_clock::now();
+    return true;
 }
 
 bool Transfer::takeArrivals() {

@@ -75,6 +75,8 @@ class Transfer {
              void *context);
 
     void run();
+    // Codes a frame of the camera's settings without taking one; false when the camera is gone.
+    bool warmUp();
     // Moves the frames that the camera took since the last look into the ring, dropping what
     // does not fit; false when the camera is gone.
     bool takeArrivals();
