@@ -7,8 +7,9 @@ import ctypes
 
 import numpy as np
 import pytest
+from scipy.fft import dctn
 
-from codec_cases import psnr, scaled_table
+from codec_cases import blocks, mosaic, padded, psnr, scaled_table, tiles
 from ksvsim_records import XferData
 from seven_segment import CounterReader
 
@@ -46,9 +47,43 @@ def set_table(sim, handle, table):
         ctypes.POINTER(ctypes.c_uint16))) == 0
 
 
+def coded_grid(picture, color):
+    """The picture as the codec codes it: padded to multiples of 8, or for colour its four Bayer
+    planes padded and laid out as quadrants (the sides are even here)."""
+    if not color:
+        return padded(picture)
+    r, g1, g2, b = (padded(picture[dy::2, dx::2]) for dy in (0, 1) for dx in (0, 1))
+    return np.block([[r, g1], [g2, b]])
+
+
+def check_blocks_code_the_scene(sim, frame, sequence, width, height, table, color):
+    """Every block holds the camera's quantization of the scene's DCT with the field widths and
+    the shift its image states, to within one step (the scene's DCT is taken in double precision
+    here), so no block shows another frame's disc or digits."""
+    image = frame[16:] if frame[1] != 0xFF else frame
+    block_bytes = int(image[6])
+    nibbles = image[8:40]
+    widths = np.stack([nibbles & 15, nibbles >> 4], axis=1).reshape(64).astype(int)
+    scene = sim.render_scene(width, height, color, sequence)
+    grid = coded_grid(mosaic(scene) if color else scene, color)
+    rows, columns = grid.shape[0] // 8, grid.shape[1] // 8
+    coefficients = tiles(sim.decode_dct(frame, 0, 0, grid.shape[1], grid.shape[0], table))
+    coefficients = coefficients.reshape(rows, columns, 64).astype(float)
+    exact = dctn(blocks(grid.astype(float) - 128), axes=(2, 3), norm="ortho")
+    exact = exact.reshape(rows, columns, 64)
+    shifts = (image[168:168 + rows * columns * block_bytes:block_bytes] & 15).reshape(rows, columns)
+    steps = np.asarray(table, float) * 2.0 ** (shifts[..., None] * (np.arange(64) > 0))
+    limit = 2.0 ** (widths - 1)
+    expected = np.clip(np.round(exact / steps), -limit, limit - 1) * steps
+    expected[..., widths == 0] = 0
+    wrong = np.argwhere(np.abs(coefficients - expected) > steps)
+    assert len(wrong) == 0, (sequence, len(wrong), wrong[:5])
+
+
 def check_frame(sim, frame, sequence, width, height, table, color):
     """The frame decodes to the scene of its sequence number within the stated quality, the same
-    on one thread and on several."""
+    on one thread and on several, and its blocks are the coding of that scene."""
+    check_blocks_code_the_scene(sim, frame, sequence, width, height, table, color)
     scene = sim.render_scene(width, height, color, sequence)
     decoded = sim.decode(frame, 0, 0, width, height, table, color=color)
     np.testing.assert_array_equal(
