@@ -22,4 +22,20 @@ KSVRESULT renderCameraFrame(int deviceCode, int width, int height, const uint16_
     return encodeCameraFrame(*codec, TransferHeader{deviceCode, stamp}, width, height, table, out);
 }
 
+void runFrameParts(int parts, const std::function<void(int)> &part) {
+    const CodecInterface *codec = findCodec();
+    if (codec == nullptr) {
+        for (int i = 0; i < parts; ++i) {
+            part(i);
+        }
+        return;
+    }
+    codec->runParts(
+        parts,
+        [](void *context, int index) {
+            (*static_cast<const std::function<void(int)> *>(context))(index);
+        },
+        const_cast<std::function<void(int)> *>(&part));
+}
+
 }  // namespace ksvsim

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "frame_format.h"
 #include "ksvlib.h"
@@ -21,6 +22,10 @@ uint32_t cameraFrameSize(int deviceCode, int width, int height);
 // KSV_ERROR_MODULE_LOAD when the codec library is missing.
 KSVRESULT renderCameraFrame(int deviceCode, int width, int height, const uint16_t *table,
                             const FrameStamp &stamp, uint8_t *out, size_t outSize);
+
+// Calls part(i) for every i in [0, parts) on the codec's worker threads and the caller's; on
+// the caller's alone when the codec library is missing.
+void runFrameParts(int parts, const std::function<void(int)> &part);
 
 }  // namespace ksvsim
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -139,6 +140,11 @@ void Transfer::run() {
         }
     } endNotice{*this};
     try {
+        // The camera gets ready before it takes its first frame: the still part of its picture
+        // is coded now, so that the first frames do not fall behind the frame rate.
+        if (!warmUp()) {
+            return;
+        }
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -152,12 +158,8 @@ void Transfer::run() {
             if (!takeArrivals()) {
                 return;
             }
-            if (!ring.empty()) {
-                const TakenFrame frame = std::move(ring.front());
-                ring.pop_front();
-                if (!deliver(frame)) {
-                    return;
-                }
+            if (!ring.empty() && !deliverBatch()) {
+                return;
             }
         }
     } catch (abi::__forced_unwind &) {
@@ -165,6 +167,32 @@ void Transfer::run() {
     } catch (...) {
         // Out of memory: the transfer ends, as a camera's would.
     }
+}
+
+bool Transfer::warmUp() {
+    TakenFrame frame;
+    const bool found = RigState::instance().with([&](Rig &rig) {
+        Camera *camera = rig.findById(cameraId);
+        if (camera == nullptr) {
+            return false;
+        }
+        const FrameSettings settings = camera->frameSettings();
+        frame.deviceCode = settings.deviceCode;
+        frame.width = settings.resolution.width;
+        frame.height = settings.resolution.height;
+        frame.table = settings.quantization;
+        return true;
+    });
+    if (!found) {
+        return false;
+    }
+    frameBuffers.resize(1);
+    frameBuffers[0].resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
+    KSV_XFER_DATA record{};
+    record.data = frameBuffers[0].data();
+    writeFrame(frame, &record, static_cast<uint32_t>(frameBuffers[0].size()));
+    nextFrameDue = std::chrono::steady_clock::now();
+    return true;
 }
 
 bool Transfer::takeArrivals() {
@@ -181,6 +209,10 @@ bool Transfer::takeArrivals() {
         const auto period = framePeriod(camera->image.framerate());
         int64_t arrivals = 1;
         if (unpaced) {
+            // As many frames as one batch makes, without dropping any.
+            arrivals = static_cast<int64_t>(std::clamp<size_t>(
+                std::min(batchFrames, ringCapacity - std::min(ringCapacity, ring.size())), 1,
+                batchFrames));
             nextFrameDue = now + period;
         } else {
             arrivals += (now - nextFrameDue) / period;
@@ -204,23 +236,39 @@ bool Transfer::takeArrivals() {
     });
 }
 
-bool Transfer::deliver(const TakenFrame &frame) {
-    frameBuffer.resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
-    KSV_XFER_DATA info{};
-    info.data = frameBuffer.data();
-    if (writeFrame(frame, &info, static_cast<uint32_t>(frameBuffer.size())) != KSV_SUCCEEDED) {
-        ++dropped;
-        return true;
+bool Transfer::deliverBatch() {
+    const size_t count = std::min(ring.size(), batchFrames);
+    if (frameBuffers.size() < count) {
+        frameBuffers.resize(count);
     }
-    // The last look at the stop request comes after the rendering, right before the call: a stop
-    // requested at any earlier moment (a close that has returned) keeps the callback from starting.
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopRequested) {
-            return false;
+    std::vector<KSV_XFER_DATA> records(count);
+    std::vector<KSVRESULT> results(count);
+    for (size_t i = 0; i < count; ++i) {
+        const TakenFrame &frame = ring[i];
+        frameBuffers[i].resize(cameraFrameSize(frame.deviceCode, frame.width, frame.height));
+        records[i].data = frameBuffers[i].data();
+    }
+    runFrameParts(static_cast<int>(count), [&](int i) {
+        const auto at = static_cast<size_t>(i);
+        results[at] =
+            writeFrame(ring[at], &records[at], static_cast<uint32_t>(frameBuffers[at].size()));
+    });
+    ring.erase(ring.begin(), ring.begin() + static_cast<ptrdiff_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (results[i] != KSV_SUCCEEDED) {
+            ++dropped;
+            continue;
         }
+        // The last look at the stop request comes right before the call: a stop requested at
+        // any earlier moment (a close that has returned) keeps the callback from starting.
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopRequested) {
+                return false;
+            }
+        }
+        callback(&records[i], context);
     }
-    callback(&info, context);
     return true;
 }
 

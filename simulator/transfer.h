@@ -2,8 +2,10 @@
 // frame rate, keeps them in a ring of the camera's ring buffer count and hands them, oldest
 // first, to the caller's callback on that thread.
 //
-// The ring holds what each frame needs to be rendered, not its bytes: a frame is rendered and
-// coded right before its callback, into one buffer that stays valid until the callback returns.
+// The ring holds what each frame needs to be rendered, not its bytes. The frames waiting in the
+// ring are rendered and coded together, up to `batchFrames` at a time on the codec's worker
+// threads, each into a buffer that stays valid until its callback returns; then their callbacks
+// run in order.
 // When the callback falls behind and the ring is full, the newest frames are dropped and
 // counted; their sequence numbers are used up all the same, as on a camera.
 #ifndef KSVSIM_TRANSFER_H
@@ -47,6 +49,8 @@ KSVRESULT writeFrame(const TakenFrame &frame, KSV_XFER_DATA *data, uint32_t capa
 // join a thread (whose callback may be waiting for a lock that the stopping caller holds).
 class Transfer {
   public:
+    static constexpr size_t batchFrames = 8;
+
     // Starts the thread.
     static std::shared_ptr<Transfer> start(uint64_t cameraId, KSV_HANDLE handle,
                                            size_t ringCapacity, KSV_XFER_CALLBACK callback,
@@ -71,12 +75,14 @@ class Transfer {
              void *context);
 
     void run();
+    // Codes a frame of the camera's settings without taking one; false when the camera is gone.
+    bool warmUp();
     // Moves the frames that the camera took since the last look into the ring, dropping what
     // does not fit; false when the camera is gone.
     bool takeArrivals();
-    // Renders the frame and hands it to the callback unless a stop was requested; false when
-    // one was.
-    bool deliver(const TakenFrame &frame);
+    // Renders the frames at the front of the ring and hands them to the callback in order
+    // unless a stop was requested; false when one was.
+    bool deliverBatch();
 
     const KSV_HANDLE handle;
     const size_t ringCapacity;
@@ -92,7 +98,7 @@ class Transfer {
 
     // Used by the transfer thread only.
     std::deque<TakenFrame> ring;
-    std::vector<uint8_t> frameBuffer;
+    std::vector<std::vector<uint8_t>> frameBuffers;
     std::chrono::steady_clock::time_point nextFrameDue;
 };
 

@@ -430,6 +430,45 @@ def test_white_balance_gains_scale_the_channels(sim, colour_frame):
     )
 
 
+def bilinear_demosaic(mosaic_picture):
+    """Blue, green, red of an RGGB mosaic: each pixel's own sample, or the mean (halves up) of
+    its nearest samples of that colour, the picture's edges mirrored."""
+    m = np.pad(mosaic_picture.astype(np.int32), 1, mode="reflect")
+    c = m[1:-1, 1:-1]
+    left, right, up, down = m[1:-1, :-2], m[1:-1, 2:], m[:-2, 1:-1], m[2:, 1:-1]
+    across = (left + right + 1) >> 1
+    vertical = (up + down + 1) >> 1
+    cross = (left + right + up + down + 2) >> 2
+    diagonal = (m[:-2, :-2] + m[:-2, 2:] + m[2:, :-2] + m[2:, 2:] + 2) >> 2
+    y, x = np.indices(c.shape)
+    red_site, blue_site = (y % 2 == 0) & (x % 2 == 0), (y % 2 == 1) & (x % 2 == 1)
+    green_on_red, green_on_blue = (y % 2 == 0) & (x % 2 == 1), (y % 2 == 1) & (x % 2 == 0)
+    red = np.select([red_site, green_on_red, green_on_blue], [c, across, vertical], diagonal)
+    green = np.where(red_site | blue_site, cross, c)
+    blue = np.select([blue_site, green_on_blue, green_on_red], [c, across, vertical], diagonal)
+    return np.stack([blue, green, red], axis=-1)
+
+
+@pytest.mark.parametrize("width, height", [(203, 117), (96, 64), (2, 2)])
+@pytest.mark.parametrize("gains", [(1.0, 1.0, 1.0), (1.7, 0.6, 1.2)], ids=["unit", "gains"])
+def test_colour_decoding_is_the_bilinear_demosaic_of_the_planes(sim, width, height, gains):
+    # Planes flat over each coded block come back exactly with a table of ones, so the decoded
+    # colours are the demosaic of this very mosaic.
+    rng = np.random.default_rng(width)
+    y, x = np.indices((height, width))
+    block_values = rng.integers(0, 256, (2, 2, (height + 31) // 16, (width + 31) // 16))
+    picture = block_values[y % 2, x % 2, y // 16, x // 16].astype(np.uint8)
+    ones = np.ones(64, np.uint16)
+    frame = sim.encode_frame(NX4_COLOR, picture, ones)
+    assert sim.set_white_balance(*gains) == 0  # red, green, blue
+    expected = bilinear_demosaic(picture) * np.array(gains[::-1])
+    expected = np.minimum(255, np.floor(expected + 0.5))
+    assert np.array_equal(sim.decode(frame, 0, 0, width, height, ones, color=True), expected)
+    for threads in (3, 8):
+        assert np.array_equal(
+            sim.decode(frame, 0, 0, width, height, ones, threads=threads, color=True), expected)
+
+
 @pytest.mark.parametrize(
     "gains", [(-1.0, 1.0, 1.0), (1.0, float("nan"), 1.0), (1.0, 1.0, float("inf"))]
 )

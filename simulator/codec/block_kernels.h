@@ -43,6 +43,12 @@ struct BlockKernels {
                       ptrdiff_t pitch);
     // The orthonormal DCT-II of (pixel - 128) of the 8x8 block at pixels, in natural order.
     void (*forwardDct)(const uint8_t *pixels, ptrdiff_t pitch, float *coefficients);
+    // Bilinear demosaicing of one row of an RGGB mosaic into blue, green, red bytes: pixel i
+    // (column x + i, on a red row or a blue row) from the mosaic rows up, row and down, each
+    // readable from index -1 to width. Each colour is the pixel's own sample or the mean of its
+    // nearest samples of that colour, rounded half up.
+    void (*demosaicRow)(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x,
+                        bool redRow, int width, uint8_t *out);
 };
 
 const BlockKernels &portableKernels();

@@ -226,3 +226,31 @@ void forwardDctBlock(const uint8_t *pixels, ptrdiff_t pitch, float *coefficients
     transpose8(v);   // v[ky] holds lanes kx: natural order
     __builtin_memcpy(coefficients, v, sizeof v);
 }
+
+// Demosaicing of pixels [from, to) of a row (see BlockKernels::demosaicRow), one at a time.
+KSVSIM_KERNEL void demosaicPixels(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x,
+                                  bool redRow, int from, int to, uint8_t *out) {
+    for (int i = from; i < to; ++i) {
+        const int own = row[i];
+        const int across = (row[i - 1] + row[i + 1] + 1) >> 1;
+        const int vertical = (up[i] + down[i] + 1) >> 1;
+        const int cross = (row[i - 1] + row[i + 1] + up[i] + down[i] + 2) >> 2;
+        const int diagonal = (up[i - 1] + up[i + 1] + down[i - 1] + down[i + 1] + 2) >> 2;
+        const bool even = ((x + i) & 1) == 0;
+        int red;
+        int green;
+        int blue;
+        if (redRow) {  // red sites at even columns, green at odd
+            red = even ? own : across;
+            green = even ? cross : own;
+            blue = even ? diagonal : vertical;
+        } else {  // green sites at even columns, blue at odd
+            red = even ? vertical : diagonal;
+            green = even ? own : cross;
+            blue = even ? across : own;
+        }
+        out[3 * i] = static_cast<uint8_t>(blue);
+        out[3 * i + 1] = static_cast<uint8_t>(green);
+        out[3 * i + 2] = static_cast<uint8_t>(red);
+    }
+}

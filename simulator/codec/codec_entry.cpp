@@ -1,12 +1,12 @@
 // libmerclib.so's codec entry: the table of codec functions that libksvlib.so looks up.
-#include <vector>
-
+#include "camera_images.h"
 #include "components/codec_interface.h"
 #include "components/component.h"
 #include "image_decoder.h"
 #include "image_encoder.h"
 #include "image_format.h"
 #include "scene.h"
+#include "worker_pool.h"
 
 namespace ksvsim::codec {
 
@@ -36,13 +36,7 @@ KSVRESULT encodeCamera(int deviceCode, int width, int height, const uint16_t *ta
     if (!imageGeometry(deviceCode, width, height, &info)) {
         return KSV_ERROR_ILLEGAL_ARG;
     }
-    std::vector<uint8_t> picture(static_cast<size_t>(width) * height);
-    if (info.color) {
-        renderMosaic(width, height, sequenceNo, picture.data());
-    } else {
-        renderScene(width, height, false, sequenceNo, picture.data());
-    }
-    encodeImage(info, picture.data(), table, out);
+    codeCameraImage(info, table, sequenceNo, out);
     return KSV_SUCCEEDED;
 }
 
@@ -66,9 +60,13 @@ KSVRESULT readHeaderEntry(const uint8_t *image, int deviceCode, ImageInfo *info)
     return readImageHeader(image, deviceCode, info);
 }
 
+void runPartsEntry(int parts, void (*part)(void *context, int index), void *context) {
+    WorkerPool::shared().run(parts, codecThreads(), [&](int index) { part(context, index); });
+}
+
 constexpr CodecInterface codecInterface = {
     codecInterfaceVersion, imageSize,         readHeaderEntry,         encodeGiven,   renderGiven,
-    encodeCamera,          decodePixelsEntry, decodeCoefficientsEntry, decodeDcEntry,
+    encodeCamera,          decodePixelsEntry, decodeCoefficientsEntry, decodeDcEntry, runPartsEntry,
 };
 
 }  // namespace

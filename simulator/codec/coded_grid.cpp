@@ -15,7 +15,31 @@ int lastOfParity(int size, int parity) {
     return last - 1;
 }
 
+// The sample of plane `parity` (0 or 1 along one axis) that plane index p shows: the last one
+// repeats into the padding.
+int planeSource(int size, int p, int parity) {
+    const int planeSize = (size + 1) / 2;
+    return std::min(2 * std::min(p, planeSize - 1) + parity, lastOfParity(size, parity));
+}
+
+int gridSource(int size, int codedSize, bool color, int g) {
+    if (!color) {
+        return std::min(g, size - 1);
+    }
+    const int half = codedSize / 2;
+    const int parity = g >= half ? 1 : 0;
+    return planeSource(size, g - parity * half, parity);
+}
+
 }  // namespace
+
+int gridSourceColumn(const ImageInfo &info, int gx) {
+    return gridSource(info.width, info.codedWidth, info.color, gx);
+}
+
+int gridSourceRow(const ImageInfo &info, int gy) {
+    return gridSource(info.height, info.codedHeight, info.color, gy);
+}
 
 std::vector<uint8_t> codedGrid(const ImageInfo &info, const uint8_t *picture) {
     std::vector<uint8_t> grid(static_cast<size_t>(info.codedWidth) * info.codedHeight);
@@ -29,24 +53,15 @@ std::vector<uint8_t> codedGrid(const ImageInfo &info, const uint8_t *picture) {
         }
         return grid;
     }
-    const int planeWidth = (info.width + 1) / 2;
-    const int planeHeight = (info.height + 1) / 2;
-    const int quadrantWidth = info.codedWidth / 2;
-    const int quadrantHeight = info.codedHeight / 2;
-    for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        const int dx = quadrant & 1;
-        const int dy = quadrant >> 1;
-        const int lastX = lastOfParity(info.width, dx);
-        const int lastY = lastOfParity(info.height, dy);
-        for (int py = 0; py < quadrantHeight; ++py) {
-            const int y = std::min(2 * std::min(py, planeHeight - 1) + dy, lastY);
-            const uint8_t *source = picture + static_cast<size_t>(y) * info.width;
-            uint8_t *row = grid.data() +
-                           static_cast<size_t>(dy * quadrantHeight + py) * info.codedWidth +
-                           dx * quadrantWidth;
-            for (int px = 0; px < quadrantWidth; ++px) {
-                row[px] = source[std::min(2 * std::min(px, planeWidth - 1) + dx, lastX)];
-            }
+    std::vector<int> columns(static_cast<size_t>(info.codedWidth));
+    for (int gx = 0; gx < info.codedWidth; ++gx) {
+        columns[static_cast<size_t>(gx)] = gridSourceColumn(info, gx);
+    }
+    for (int gy = 0; gy < info.codedHeight; ++gy) {
+        const uint8_t *source = picture + static_cast<size_t>(gridSourceRow(info, gy)) * info.width;
+        uint8_t *row = grid.data() + static_cast<size_t>(gy) * info.codedWidth;
+        for (int gx = 0; gx < info.codedWidth; ++gx) {
+            row[gx] = source[columns[static_cast<size_t>(gx)]];
         }
     }
     return grid;

@@ -13,6 +13,11 @@ namespace ksvsim::codec {
 // The picture's pixels (one byte each) arranged as the codedWidth x codedHeight grid of info.
 std::vector<uint8_t> codedGrid(const ImageInfo &info, const uint8_t *picture);
 
+// The picture column that grid column gx shows, and the picture row that grid row gy shows
+// (for colour, the mosaic's).
+int gridSourceColumn(const ImageInfo &info, int gx);
+int gridSourceRow(const ImageInfo &info, int gy);
+
 // The quadrant (0 top left .. 3 bottom right) that holds the samples at mosaic (x, y).
 inline int quadrantOf(int x, int y) {
     return (y & 1) * 2 + (x & 1);

@@ -73,7 +73,8 @@ void decodeWindow(const DecodePlan &plan, const ImageInfo &info, int left, int t
                   int height, uint8_t *out, ptrdiff_t pitch, int threads) {
     const int firstRow = top / 8;
     const int rows = (top + height + 7) / 8 - firstRow;
-    WorkerPool::shared().run(rows, threads, [&](int row) {
+    const int used = threadsFor(static_cast<long long>(rows) * ((width + 7) / 8), 128, threads);
+    WorkerPool::shared().run(rows, used, [&](int row) {
         decodeBlockRow(plan, info, firstRow + row, left, top, width, height, out, pitch);
     });
 }
@@ -87,14 +88,16 @@ int mirror(int i, int size) {
 }
 
 struct GainTables {
+    bool unit = true;  // every gain 1: the tables change nothing
     uint8_t blue[256];
     uint8_t green[256];
     uint8_t red[256];
 };
 
-void fillGain(uint8_t *table, double gain) {
+void fillGain(uint8_t *table, double gain, bool *unit) {
     for (int v = 0; v < 256; ++v) {
         table[v] = static_cast<uint8_t>(std::min(255.0, std::floor(v * gain + 0.5)));
+        *unit = *unit && table[v] == v;
     }
 }
 
@@ -113,7 +116,8 @@ class PlaneWindow {
 
     void decode(const DecodePlan &plan, const ImageInfo &info, int threads) {
         const int rows = height / 8;
-        WorkerPool::shared().run(4 * rows, threads, [&](int part) {
+        const int used = threadsFor(static_cast<long long>(4) * rows * (width / 8), 128, threads);
+        WorkerPool::shared().run(4 * rows, used, [&](int part) {
             const int quadrant = part / rows;
             const int gridLeft = (quadrant & 1) * quadrantWidth + left;
             const int gridTop = (quadrant >> 1) * quadrantHeight + top;
@@ -122,9 +126,33 @@ class PlaneWindow {
         });
     }
 
-    // The mosaic sample at (x, y), which must lie inside the window.
-    uint8_t sample(int x, int y) const {
-        return plane(quadrantOf(x, y))[(y / 2 - top) * width + (x / 2 - left)];
+    // Mosaic row y (inside the window) at columns [from, to) into out, which must also lie
+    // inside the window: the samples of its two planes, interleaved.
+    void mosaicRow(int y, int from, int to, uint8_t *out) const {
+        const size_t offset = static_cast<size_t>(y / 2 - top) * width;
+        const uint8_t *even = plane(2 * (y & 1)) + offset - left;
+        const uint8_t *odd = plane(2 * (y & 1) + 1) + offset - left;
+        int x = from;
+        if (x & 1) {
+            *out++ = odd[x / 2];
+            ++x;
+        }
+        typedef uint8_t Bytes __attribute__((vector_size(16)));
+        constexpr Bytes lowHalf = {0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
+        constexpr Bytes highHalf = {8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
+        for (; x + 32 <= to; x += 32, out += 32) {
+            Bytes a;
+            Bytes b;
+            std::memcpy(&a, even + x / 2, sizeof a);
+            std::memcpy(&b, odd + x / 2, sizeof b);
+            const Bytes low = __builtin_shuffle(a, b, lowHalf);
+            const Bytes high = __builtin_shuffle(a, b, highHalf);
+            std::memcpy(out, &low, sizeof low);
+            std::memcpy(out + 16, &high, sizeof high);
+        }
+        for (; x < to; ++x) {
+            *out++ = (x & 1) ? odd[x / 2] : even[x / 2];
+        }
     }
 
   private:
@@ -144,52 +172,72 @@ class PlaneWindow {
     std::vector<uint8_t> pixels;
 };
 
-// Bilinear demosaicing of one output row: each colour is the pixel's own sample or the mean of
-// its nearest samples of that colour (rounded half up). The three mosaic rows around the row are
-// gathered first, a chunk of columns at a time, with the picture's edges mirrored.
-void demosaicRow(const PlaneWindow &planes, const ImageInfo &info, const GainTables &gains, int y,
-                 int x, int width, uint8_t *out) {
-    constexpr int chunk = 256;
-    uint8_t rows[3][chunk + 2];
-    const int sourceRows[3] = {mirror(y - 1, info.height), y, mirror(y + 1, info.height)};
-    for (int start = x; start < x + width; start += chunk) {
-        const int count = std::min(chunk, x + width - start);
+// Mosaic rows of the output's columns [x - 1, x + width] with the picture's edges mirrored,
+// kept for the next output rows as a band of rows is demosaiced top down.
+class MosaicRows {
+  public:
+    MosaicRows(const PlaneWindow &planes, const ImageInfo &info, int x, int width)
+        : planes(planes), info(info), x(x), width(width) {
+        for (auto &row : rows) {
+            row.resize(static_cast<size_t>(width) + 2 + 32);
+        }
+    }
+
+    // Rows y - 1, y, y + 1 (mirrored at the picture's edges).
+    void moveTo(int y, const uint8_t *(&out)[3]) {
         for (int r = 0; r < 3; ++r) {
-            for (int i = 0; i < count + 2; ++i) {
-                rows[r][i] = planes.sample(mirror(start - 1 + i, info.width), sourceRows[r]);
+            const int wanted = r == 1 ? y : mirror(y + r - 1, info.height);
+            out[r] = fetch(wanted) + 1;
+        }
+    }
+
+  private:
+    const uint8_t *fetch(int y) {
+        for (int slot = 0; slot < 3; ++slot) {
+            if (held[slot] == y) {
+                return rows[slot].data();
             }
         }
-        const uint8_t *up = rows[0] + 1;
-        const uint8_t *row = rows[1] + 1;
-        const uint8_t *down = rows[2] + 1;
-        for (int i = 0; i < count; ++i, out += 3) {
-            const int own = row[i];
-            const int across = (row[i - 1] + row[i + 1] + 1) >> 1;
-            const int vertical = (up[i] + down[i] + 1) >> 1;
-            int red;
-            int green;
-            int blue;
-            switch (quadrantOf(start + i, y)) {
-                case 0:  // red site
-                    red = own;
-                    green = (row[i - 1] + row[i + 1] + up[i] + down[i] + 2) >> 2;
-                    blue = (up[i - 1] + up[i + 1] + down[i - 1] + down[i + 1] + 2) >> 2;
-                    break;
-                case 1:  // green on a red row
-                    red = across, green = own, blue = vertical;
-                    break;
-                case 2:  // green on a blue row
-                    red = vertical, green = own, blue = across;
-                    break;
-                default:  // blue site
-                    red = (up[i - 1] + up[i + 1] + down[i - 1] + down[i + 1] + 2) >> 2;
-                    green = (row[i - 1] + row[i + 1] + up[i] + down[i] + 2) >> 2;
-                    blue = own;
-                    break;
+        // Replace the row furthest from y: rows are asked for top down.
+        int slot = 0;
+        for (int s = 1; s < 3; ++s) {
+            if (std::abs(held[s] - y) > std::abs(held[slot] - y)) {
+                slot = s;
             }
-            out[0] = gains.blue[blue];
-            out[1] = gains.green[green];
-            out[2] = gains.red[red];
+        }
+        uint8_t *row = rows[slot].data();
+        const int from = std::max(0, x - 1);
+        const int to = std::min(info.width, x + width + 1);
+        planes.mosaicRow(y, from, to, row + (from - (x - 1)));
+        if (x == 0) {
+            const int mirrored = mirror(-1, info.width);
+            planes.mosaicRow(y, mirrored, mirrored + 1, row);
+        }
+        if (x + width == info.width) {
+            const int mirrored = mirror(info.width, info.width);
+            planes.mosaicRow(y, mirrored, mirrored + 1, row + width + 1);
+        }
+        held[slot] = y;
+        return row;
+    }
+
+    const PlaneWindow &planes;
+    const ImageInfo &info;
+    const int x;
+    const int width;
+    std::vector<uint8_t> rows[3];
+    int held[3] = {-10, -10, -10};
+};
+
+// One output row: demosaiced by the block kernels, then each channel through its gain.
+void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down,
+                 const GainTables &gains, int y, int x, int width, uint8_t *out) {
+    blockKernels().demosaicRow(up, row, down, x, (y & 1) == 0, width, out);
+    if (!gains.unit) {
+        for (int i = 0; i < width; ++i, out += 3) {
+            out[0] = gains.blue[out[0]];
+            out[1] = gains.green[out[1]];
+            out[2] = gains.red[out[2]];
         }
     }
 }
@@ -197,16 +245,25 @@ void demosaicRow(const PlaneWindow &planes, const ImageInfo &info, const GainTab
 KSVRESULT decodeColor(const DecodePlan &plan, const ImageInfo &info, const PixelRequest &request,
                       ptrdiff_t pitch) {
     GainTables gains;
-    fillGain(gains.blue, request.gains.blue);
-    fillGain(gains.green, request.gains.green);
-    fillGain(gains.red, request.gains.red);
+    fillGain(gains.blue, request.gains.blue, &gains.unit);
+    fillGain(gains.green, request.gains.green, &gains.unit);
+    fillGain(gains.red, request.gains.red, &gains.unit);
     PlaneWindow planes(info, std::max(0, request.x - 1), std::max(0, request.y - 1),
                        std::min(info.width - 1, request.x + request.width),
                        std::min(info.height - 1, request.y + request.height));
     planes.decode(plan, info, request.threads);
-    WorkerPool::shared().run(request.height, request.threads, [&](int line) {
-        demosaicRow(planes, info, gains, request.y + line, request.x, request.width,
-                    request.destination + line * pitch);
+    const int threads =
+        threadsFor(static_cast<long long>(request.width) * request.height, 16384, request.threads);
+    const int bands = std::min(request.height, 4 * threads);
+    WorkerPool::shared().run(bands, threads, [&](int band) {
+        MosaicRows rows(planes, info, request.x, request.width);
+        for (int line = request.height * band / bands; line < request.height * (band + 1) / bands;
+             ++line) {
+            const uint8_t *around[3];
+            rows.moveTo(request.y + line, around);
+            demosaicRow(around[0], around[1], around[2], gains, request.y + line, request.x,
+                        request.width, request.destination + line * pitch);
+        }
     });
     return KSV_SUCCEEDED;
 }

@@ -31,9 +31,16 @@ bool fits(int32_t v, int width) {
     return width > 0 ? bitsFor(v) <= width : v == 0;
 }
 
+// Rounds to nearest, halves away from zero, as std::lround does, without a library call: the
+// fraction left after truncation is exact for the magnitudes a DCT of 8-bit pixels has.
+int32_t roundHalfAway(float value) {
+    const int32_t whole = static_cast<int32_t>(value);
+    const float fraction = value - static_cast<float>(whole);
+    return whole + (fraction >= 0.5f ? 1 : 0) - (fraction <= -0.5f ? 1 : 0);
+}
+
 int32_t quantize(float coefficient, uint32_t step) {
-    return step == 0 ? 0
-                     : static_cast<int32_t>(std::lround(coefficient / static_cast<float>(step)));
+    return step == 0 ? 0 : roundHalfAway(coefficient / static_cast<float>(step));
 }
 
 using Histogram = std::array<std::array<uint32_t, maxValueBits + 2>, 64>;
@@ -99,7 +106,7 @@ void chooseWidths(const Histogram &needs, uint32_t blocks, uint32_t blockBits, u
     widths[0] = static_cast<uint8_t>(dcWidth);
 }
 
-// Writes fields least significant bit first into consecutive bytes.
+// Writes fields least significant bit first into consecutive bytes, four bytes at a time.
 class BitWriter {
   public:
     explicit BitWriter(uint8_t *out) : out(out) {}
@@ -107,14 +114,18 @@ class BitWriter {
     void put(int32_t value, int width) {
         pending |= (static_cast<uint64_t>(value) & ((uint64_t{1} << width) - 1)) << pendingBits;
         pendingBits += width;
-        for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8) {
-            *out++ = static_cast<uint8_t>(pending);
+        if (pendingBits >= 32) {
+            for (int i = 0; i < 4; ++i) {
+                *out++ = static_cast<uint8_t>(pending >> (8 * i));
+            }
+            pending >>= 32;
+            pendingBits -= 32;
         }
     }
 
     void flush() {
-        if (pendingBits > 0) {
-            *out = static_cast<uint8_t>(pending);
+        for (; pendingBits > 0; pendingBits -= 8, pending >>= 8) {
+            *out++ = static_cast<uint8_t>(pending);
         }
     }
 
@@ -160,26 +171,30 @@ void packBlock(const uint8_t *pixels, int pitch, const int16_t *values, const ui
     writer.flush();
 }
 
-}  // namespace
+// Pass 1 over the whole picture: every block's values and the widths they ask for.
+struct Quantized {
+    std::vector<uint8_t> grid;
+    std::vector<int16_t> values;
+    int blocksAcross = 0;
+    int blocksDown = 0;
+    int parts = 0;
+};
 
-void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
-                 uint8_t *out) {
-    ImageInfo info = geometry;
-    std::copy(table, table + 64, info.cameraTable);
-    const std::vector<uint8_t> grid = codedGrid(info, picture);
-    const int blocksAcross = info.codedWidth / 8;
-    const int blocksDown = info.codedHeight / 8;
-    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
-    std::vector<int16_t> values(static_cast<size_t>(blocks) * 64);
-
-    const int parts = std::min(blocksDown, 4 * codecThreads());
-    const auto rowsOf = [blocksDown, parts](int part) {
-        return std::pair<int, int>{blocksDown * part / parts, blocksDown * (part + 1) / parts};
-    };
+Quantized quantizePicture(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                          uint8_t *widths) {
+    Quantized q;
+    q.grid = codedGrid(info, picture);
+    q.blocksAcross = info.codedWidth / 8;
+    q.blocksDown = info.codedHeight / 8;
+    const uint32_t blocks = static_cast<uint32_t>(q.blocksAcross) * q.blocksDown;
+    q.values.resize(static_cast<size_t>(blocks) * 64);
+    q.parts = std::min(q.blocksDown, 4 * codecThreads());
+    const int parts = q.parts;
+    const int blocksDown = q.blocksDown;
     std::vector<Histogram> partNeeds(static_cast<size_t>(parts), Histogram{});
-    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
-        const auto [first, end] = rowsOf(part);
-        quantizeRows(grid, info.codedWidth, table, first, end, blocksAcross, values.data(),
+    WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
+        quantizeRows(q.grid, info.codedWidth, table, blocksDown * part / parts,
+                     blocksDown * (part + 1) / parts, q.blocksAcross, q.values.data(),
                      partNeeds[static_cast<size_t>(part)]);
     });
     Histogram needs{};
@@ -190,18 +205,65 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
             }
         }
     }
-    chooseWidths(needs, blocks, 8 * info.blockBytes, info.widths);
+    chooseWidths(needs, blocks, 8 * info.blockBytes, widths);
+    return q;
+}
 
+}  // namespace
+
+void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                uint8_t *widths) {
+    quantizePicture(info, picture, table, widths);
+}
+
+void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const uint16_t *table,
+                 uint32_t blockBytes, uint8_t *out) {
+    alignas(32) float coefficients[64];
+    blockKernels().forwardDct(pixels, pitch, coefficients);
+    // quantize() eight coefficients at a time: the same division and rounding in each lane.
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef int32_t Ints __attribute__((vector_size(32)));
+    int16_t values[64];
+    for (int g = 0; g < 64; g += 8) {
+        Floats c;
+        std::memcpy(&c, coefficients + g, sizeof c);
+        Floats step;
+        Ints used;
+        for (int lane = 0; lane < 8; ++lane) {
+            step[lane] = table[g + lane] == 0 ? 1.0f : static_cast<float>(table[g + lane]);
+            used[lane] = table[g + lane] == 0 ? 0 : -1;
+        }
+        const Floats q = c / step;
+        const Ints whole = __builtin_convertvector(q, Ints);
+        const Floats fraction = q - __builtin_convertvector(whole, Floats);
+        // A true comparison is -1 in every bit.
+        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & used;
+        for (int lane = 0; lane < 8; ++lane) {
+            values[g + lane] = static_cast<int16_t>(rounded[lane]);
+        }
+    }
+    std::memset(out, 0, blockBytes);
+    packBlock(pixels, pitch, values, widths, table, out);
+}
+
+void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
+                 uint8_t *out) {
+    ImageInfo info = geometry;
+    std::copy(table, table + 64, info.cameraTable);
+    const Quantized q = quantizePicture(info, picture, table, info.widths);
+    const int blocksAcross = q.blocksAcross;
+    const int blocksDown = q.blocksDown;
+    const int parts = q.parts;
+    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     writeImageHeader(info, out);
     uint8_t *blockData = out + imageHeaderBytes;
     std::memset(blockData, 0, static_cast<size_t>(blocks) * info.blockBytes);
-    WorkerPool::shared().run(parts, codecThreads(), [&](int part) {
-        const auto [first, end] = rowsOf(part);
-        for (int by = first; by < end; ++by) {
+    WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
+        for (int by = blocksDown * part / parts; by < blocksDown * (part + 1) / parts; ++by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {
                 const size_t index = static_cast<size_t>(by) * blocksAcross + bx;
-                packBlock(grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
-                          info.codedWidth, values.data() + index * 64, info.widths, table,
+                packBlock(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
+                          info.codedWidth, q.values.data() + index * 64, info.widths, table,
                           blockData + index * info.blockBytes);
             }
         }

@@ -13,6 +13,15 @@ namespace ksvsim::codec {
 void encodeImage(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
                  uint8_t *out);
 
+// The field widths encodeImage would pick for the picture (natural order) into widths.
+void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *table,
+                uint8_t *widths);
+
+// Codes one 8x8 block of pixels (rows `pitch` apart) with the given field widths into the
+// info.blockBytes bytes at out.
+void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const uint16_t *table,
+                 uint32_t blockBytes, uint8_t *out);
+
 }  // namespace ksvsim::codec
 
 #endif

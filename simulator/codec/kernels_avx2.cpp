@@ -78,10 +78,84 @@ void decodeRun(const DecodePlan &plan, const uint8_t *block, int count, uint8_t 
     }
 }
 
+// 16 bytes of a mosaic row as 16-bit lanes.
+KSVSIM_KERNEL __m256i widened(const uint8_t *at) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+}
+
+// 16-bit lanes (each at most 255) back to 16 bytes.
+KSVSIM_KERNEL __m128i narrowed(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8));
+}
+
+// Where the bytes of blue, green and red go in each third of 16 pixels' 48 output bytes.
+struct Interleave {
+    alignas(16) uint8_t masks[3][3][16];  // [third][channel][byte]
+
+    constexpr Interleave() : masks() {
+        for (int third = 0; third < 3; ++third) {
+            for (int t = 0; t < 16; ++t) {
+                const int k = 16 * third + t;
+                for (int channel = 0; channel < 3; ++channel) {
+                    masks[third][channel][t] =
+                        static_cast<uint8_t>(k % 3 == channel ? k / 3 : 0x80);
+                }
+            }
+        }
+    }
+};
+constexpr Interleave interleave;
+
+KSVSIM_KERNEL __m128i mask(int third, int channel) {
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(interleave.masks[third][channel]));
+}
+
+// 16 pixels at a time with the arithmetic of demosaicPixels in 16-bit lanes; the rest one by one.
+void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x, bool redRow,
+                 int width, uint8_t *out) {
+    const __m256i alternate = _mm256_set1_epi32(0x0000ffff);  // lanes 0, 2, 4, ...
+    const __m256i even =
+        (x & 1) == 0 ? alternate : _mm256_xor_si256(alternate, _mm256_set1_epi32(-1));
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i two = _mm256_set1_epi16(2);
+    const auto pick = [&](__m256i atEven, __m256i atOdd) {
+        return _mm256_blendv_epi8(atOdd, atEven, even);
+    };
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        const __m256i own = widened(row + i);
+        const __m256i left = widened(row + i - 1);
+        const __m256i right = widened(row + i + 1);
+        const __m256i above = widened(up + i);
+        const __m256i below = widened(down + i);
+        const __m256i sides = _mm256_add_epi16(left, right);
+        const __m256i ends = _mm256_add_epi16(above, below);
+        const __m256i across = _mm256_srli_epi16(_mm256_add_epi16(sides, one), 1);
+        const __m256i vertical = _mm256_srli_epi16(_mm256_add_epi16(ends, one), 1);
+        const __m256i cross =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sides, ends), two), 2);
+        const __m256i corners =
+            _mm256_add_epi16(_mm256_add_epi16(widened(up + i - 1), widened(up + i + 1)),
+                             _mm256_add_epi16(widened(down + i - 1), widened(down + i + 1)));
+        const __m256i diagonal = _mm256_srli_epi16(_mm256_add_epi16(corners, two), 2);
+        const __m128i blue = narrowed(redRow ? pick(diagonal, vertical) : pick(across, own));
+        const __m128i green = narrowed(redRow ? pick(cross, own) : pick(own, cross));
+        const __m128i red = narrowed(redRow ? pick(own, across) : pick(vertical, diagonal));
+        for (int third = 0; third < 3; ++third) {
+            const __m128i bytes =
+                _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blue, mask(third, 0)),
+                                          _mm_shuffle_epi8(green, mask(third, 1))),
+                             _mm_shuffle_epi8(red, mask(third, 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * i + 16 * third), bytes);
+        }
+    }
+    demosaicPixels(up, row, down, x, redRow, i, width, out);
+}
+
 }  // namespace
 
 const BlockKernels &kernels() {
-    static const BlockKernels set{decodeRun, forwardDctBlock};
+    static const BlockKernels set{decodeRun, forwardDctBlock, demosaicRow};
     return set;
 }
 

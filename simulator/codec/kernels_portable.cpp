@@ -40,10 +40,15 @@ void decodeRun(const DecodePlan &plan, const uint8_t *block, int count, uint8_t 
     }
 }
 
+void demosaicRow(const uint8_t *up, const uint8_t *row, const uint8_t *down, int x, bool redRow,
+                 int width, uint8_t *out) {
+    demosaicPixels(up, row, down, x, redRow, 0, width, out);
+}
+
 }  // namespace
 
 const BlockKernels &kernels() {
-    static const BlockKernels set{decodeRun, forwardDctBlock};
+    static const BlockKernels set{decodeRun, forwardDctBlock, demosaicRow};
     return set;
 }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <vector>
 
 #include "worker_pool.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace ksvsim::codec {
 
@@ -13,11 +16,6 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 constexpr float edgeWidth = 2.0f;  // pixels over which an edge goes from one side to the other
-constexpr int digitCount = 5;
-
-struct Rgb {
-    float r, g, b;
-};
 
 // How much of a pixel a shape covers, from the signed distance of the pixel's centre to the
 // shape's outline (negative inside).
@@ -25,125 +23,194 @@ float coverage(float distance) {
     return std::clamp(0.5f - distance / edgeWidth, 0.0f, 1.0f);
 }
 
+// Fully covered pixels take the paint as it is, so what lies under a shape's inside does not
+// matter to them.
 void blend(Rgb &pixel, const Rgb &paint, float amount) {
+    if (amount >= 1.0f) {
+        pixel = paint;
+        return;
+    }
     pixel.r += (paint.r - pixel.r) * amount;
     pixel.g += (paint.g - pixel.g) * amount;
     pixel.b += (paint.b - pixel.b) * amount;
 }
 
-struct Box {
-    float left, top, right, bottom;
-
-    float distance(float x, float y) const {
-        return std::max(std::max(left - x, x - right), std::max(top - y, y - bottom));
-    }
-};
-
 // Segments a..g of a seven-segment digit, and which of them each digit lights.
 constexpr unsigned char digitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                              0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-// Where everything of one frame lies.
-struct SceneLayout {
-    int width, height;
-    std::vector<float> waveAcross;  // background shading, separable
-    std::vector<float> waveDown;
-    // the wedge: points with lineA*x + lineB*y > lineC
-    float lineA, lineB, lineC;
-    Box bars;
-    float barWidth;
-    float discX, discY, discRadius;
-    Box plate;
-    float digitWidth, digitHeight, digitGap, stroke;
-    int digits[digitCount];
+uint8_t toByte(float value) {
+    return static_cast<uint8_t>(std::clamp(std::floor(value + 0.5f), 0.0f, 255.0f));
+}
 
-    SceneLayout(int width, int height, uint32_t sequenceNo) : width(width), height(height) {
-        const float w = static_cast<float>(width);
-        const float h = static_cast<float>(height);
-        const float n = static_cast<float>(sequenceNo % 100000u);
-        waveAcross.resize(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            waveAcross[static_cast<size_t>(x)] =
-                std::sin(2 * pi * (1.3f * (x + 0.5f) / w + n / 180.0f));
-        }
-        waveDown.resize(static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            waveDown[static_cast<size_t>(y)] = std::cos(2 * pi * 0.8f * (y + 0.5f) / h);
-        }
-        // The wedge's edge runs from (0.62w, 0) to (w, 0.45h).
-        const float dx = 0.38f * w;
-        const float dy = 0.45f * h;
-        const float length = std::hypot(dx, dy);
-        lineA = dy / length;
-        lineB = -dx / length;
-        lineC = lineA * 0.62f * w;
-        bars = {0.56f * w, 0.62f * h, 0.94f * w, 0.92f * h};
-        barWidth = (bars.right - bars.left) / 6;
-        // The disc bounces across the frame every 256 frames and bobs up and down.
-        discRadius = std::max(2.0f, 0.11f * std::min(w, h));
-        const float phase = static_cast<float>(sequenceNo % 256u) / 128.0f;
-        const float across = phase <= 1 ? phase : 2 - phase;
-        discX = discRadius + 2 + (w - 2 * discRadius - 4) * across;
-        discY = 0.42f * h + 0.12f * h * std::sin(2 * pi * n / 200.0f);
-        digitHeight = std::max(9.0f, h / 9);
-        digitWidth = 0.55f * digitHeight;
-        digitGap = 0.35f * digitWidth;
-        stroke = std::max(1.6f, digitHeight / 7);
-        const float margin = std::max(2.0f, h / 40);
-        plate = {margin, margin,
-                 margin + 2 * stroke + digitCount * digitWidth + (digitCount - 1) * digitGap,
-                 margin + 2 * stroke + digitHeight};
-        uint32_t rest = sequenceNo % 100000u;
-        for (int i = digitCount - 1; i >= 0; --i, rest /= 10) {
-            digits[i] = static_cast<int>(rest % 10);
-        }
+uint8_t luminance(const Rgb &pixel) {
+    return toByte(0.299f * pixel.r + 0.587f * pixel.g + 0.114f * pixel.b);
+}
+
+// The sample the Bayer filter's site at (x, y) lets through.
+uint8_t mosaicSample(const Rgb &pixel, int x, int y) {
+    return toByte((y & 1) == 0 ? ((x & 1) == 0 ? pixel.r : pixel.g)
+                               : ((x & 1) == 0 ? pixel.g : pixel.b));
+}
+
+// Rows are independent: they are rendered on the codec's worker threads.
+void renderRows(int width, int height, const std::function<void(int)> &row) {
+    WorkerPool::shared().run(height, threadsFor(int64_t{width} * height, 16384, codecThreads()),
+                             row);
+}
+
+int floorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+
+int ceilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+
+}  // namespace
+
+float Scene::Box::distance(float x, float y) const {
+    return std::max(std::max(left - x, x - right), std::max(top - y, y - bottom));
+}
+
+Scene::Scene(int width, int height) : width_(width), height_(height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    waveAcross.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        waveAcross[static_cast<size_t>(x)] = std::sin(2 * pi * 1.3f * (x + 0.5f) / w);
     }
-
-    Rgb background(int x, int y) const {
-        const float u = (x + 0.5f) / width;
-        const float v = (y + 0.5f) / height;
-        const float base =
-            40 + 105 * u + 50 * v +
-            16 * waveAcross[static_cast<size_t>(x)] * waveDown[static_cast<size_t>(y)];
-        return {base + 30 * (v - 0.5f), base, base + 35 * (0.5f - u)};
+    waveDown.resize(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        waveDown[static_cast<size_t>(y)] = std::cos(2 * pi * 0.8f * (y + 0.5f) / h);
     }
+    // The wedge's edge runs from (0.62w, 0) to (w, 0.45h).
+    const float dx = 0.38f * w;
+    const float dy = 0.45f * h;
+    const float length = std::hypot(dx, dy);
+    lineA = dy / length;
+    lineB = -dx / length;
+    lineC = lineA * 0.62f * w;
+    bars = {0.56f * w, 0.62f * h, 0.94f * w, 0.92f * h};
+    barWidth = (bars.right - bars.left) / 6;
+    discRadius = std::max(2.0f, 0.11f * std::min(w, h));
+    digitHeight = std::max(9.0f, h / 9);
+    digitWidth = 0.55f * digitHeight;
+    digitGap = 0.35f * digitWidth;
+    stroke = std::max(1.6f, digitHeight / 7);
+    const float margin = std::max(2.0f, h / 40);
+    plate = {margin, margin,
+             margin + 2 * stroke + sceneDigitCount * digitWidth + (sceneDigitCount - 1) * digitGap,
+             margin + 2 * stroke + digitHeight};
+    const float top = plate.top + stroke;
+    const float m = top + digitHeight / 2;
+    const float b = top + digitHeight;
+    // Neighbouring segments overlap by half a stroke, so that no seam shows.
+    const float half = stroke / 2;
+    for (int i = 0; i < sceneDigitCount; ++i) {
+        const float l = digitLeft(i);
+        const float r = l + digitWidth;
+        const Box cell[7] = {
+            {l + half, top, r - half, top + stroke},   // a
+            {r - stroke, top + half, r, m + half},     // b
+            {r - stroke, m - half, r, b - half},       // c
+            {l + half, b - stroke, r - half, b},       // d
+            {l, m - half, l + stroke, b - half},       // e
+            {l, top + half, l + stroke, m + half},     // f
+            {l + half, m - half, r - half, m + half},  // g
+        };
+        std::copy(cell, cell + 7, segments[i]);
+        cells[i] = {l, top, r, b};
+    }
+    digitCells = {digitLeft(0), top, digitLeft(sceneDigitCount - 1) + digitWidth, b};
+}
 
-    // Distance to the nearest lit segment of the digits.
-    float digitDistance(float x, float y) const {
-        const float left = plate.left + stroke;
-        const float top = plate.top + stroke;
-        const float pitch = digitWidth + digitGap;
-        const int index = static_cast<int>((x - left + digitGap / 2) / pitch);
-        float nearest = 1e9f;
-        for (int i = std::max(0, index - 1); i <= std::min(digitCount - 1, index + 1); ++i) {
-            const float l = left + i * pitch;
-            const float r = l + digitWidth;
-            const float m = top + digitHeight / 2;
-            const float b = top + digitHeight;
-            // Neighbouring segments overlap by half a stroke, so that no seam shows.
-            const float h = stroke / 2;
-            const Box segments[7] = {
-                {l + h, top, r - h, top + stroke},  // a
-                {r - stroke, top + h, r, m + h},    // b
-                {r - stroke, m - h, r, b - h},      // c
-                {l + h, b - stroke, r - h, b},      // d
-                {l, m - h, l + stroke, b - h},      // e
-                {l, top + h, l + stroke, m + h},    // f
-                {l + h, m - h, r - h, m + h},       // g
-            };
-            for (int s = 0; s < 7; ++s) {
-                if (digitSegments[digits[i]] & (1 << s)) {
-                    nearest = std::min(nearest, segments[s].distance(x, y));
-                }
+// Whether a digit can light the point: farther than edgeWidth / 2 from every segment, no digit
+// covers any of it.
+bool Scene::nearDigits(float x, float y) const {
+    return digitCells.distance(x, y) < edgeWidth / 2;
+}
+
+Scene::Moving Scene::moving(uint32_t sequenceNo) const {
+    const float w = static_cast<float>(width_);
+    const float h = static_cast<float>(height_);
+    const float n = static_cast<float>(sequenceNo % 100000u);
+    Moving frame;
+    // The disc bounces across the frame every 256 frames and bobs up and down.
+    const float phase = static_cast<float>(sequenceNo % 256u) / 128.0f;
+    const float across = phase <= 1 ? phase : 2 - phase;
+    frame.discX = discRadius + 2 + (w - 2 * discRadius - 4) * across;
+    frame.discY = 0.42f * h + 0.12f * h * std::sin(2 * pi * n / 200.0f);
+    uint32_t rest = sequenceNo % 100000u;
+    for (int i = sceneDigitCount - 1; i >= 0; --i, rest /= 10) {
+        frame.digits[i] = static_cast<int>(rest % 10);
+    }
+    return frame;
+}
+
+Scene::Moving Scene::withoutDisc(const int (&digits)[sceneDigitCount]) const {
+    Moving frame;
+    frame.hasDisc = false;
+    std::copy(digits, digits + sceneDigitCount, frame.digits);
+    return frame;
+}
+
+Rgb Scene::background(int x, int y) const {
+    const float u = (x + 0.5f) / width_;
+    const float v = (y + 0.5f) / height_;
+    const float base = 40 + 105 * u + 50 * v +
+                       16 * waveAcross[static_cast<size_t>(x)] * waveDown[static_cast<size_t>(y)];
+    return {base + 30 * (v - 0.5f), base, base + 35 * (0.5f - u)};
+}
+
+float Scene::digitLeft(int i) const {
+    return plate.left + stroke + i * (digitWidth + digitGap);
+}
+
+// Distance to the nearest lit segment of the digits.
+float Scene::digitDistance(const Moving &frame, float x, float y) const {
+    const float left = plate.left + stroke;
+    const float pitch = digitWidth + digitGap;
+    const int index = static_cast<int>((x - left + digitGap / 2) / pitch);
+    float nearest = 1e9f;
+    for (int i = std::max(0, index - 1); i <= std::min(sceneDigitCount - 1, index + 1); ++i) {
+        // A digit whose cell lies edgeWidth / 2 away or more lights nothing here.
+        if (cells[i].distance(x, y) >= edgeWidth / 2) {
+            continue;
+        }
+        const unsigned lit = digitSegments[frame.digits[i]];
+        for (int s = 0; s < 7; ++s) {
+            if (lit & (1u << s)) {
+                nearest = std::min(nearest, segments[i][s].distance(x, y));
             }
         }
-        return nearest;
     }
+    return nearest;
+}
 
-    Rgb at(int x, int y) const {
-        Rgb pixel = background(x, y);
-        const float px = x + 0.5f;
-        const float py = y + 0.5f;
+inline Rgb Scene::discPaint(float fromCentre) const {
+    const float shade = 1 - 0.35f * std::min(1.0f, fromCentre / discRadius);
+    return {230 * shade, 95 * shade, 45 * shade};
+}
+
+inline float Scene::discDistance(const Moving &frame, float px, float py) {
+    return std::sqrt((px - frame.discX) * (px - frame.discX) +
+                     (py - frame.discY) * (py - frame.discY));
+}
+
+inline Rgb Scene::at(const Moving &frame, int x, int y) const {
+    const float px = x + 0.5f;
+    const float py = y + 0.5f;
+    const float reach = discRadius + edgeWidth;
+    const float fromCentre =
+        frame.hasDisc && std::abs(px - frame.discX) < reach && std::abs(py - frame.discY) < reach
+            ? discDistance(frame, px, py)
+            : reach;
+    const float discCover = coverage(fromCentre - discRadius);
+    Rgb pixel{};
+    // Under the disc's inside nothing of the still scene shows.
+    if (discCover < 1.0f) {
+        pixel = background(x, y);
         const float wedge = lineC - (lineA * px + lineB * py);
         if (wedge < edgeWidth) {
             blend(pixel, {60, 110, 90}, coverage(wedge));
@@ -159,67 +226,171 @@ struct SceneLayout {
                 }
             }
         }
-        const float reach = discRadius + edgeWidth;
-        const float fromCentre = std::abs(px - discX) < reach && std::abs(py - discY) < reach
-                                     ? std::hypot(px - discX, py - discY)
-                                     : reach;
-        if (fromCentre < reach) {
-            const float shade = 1 - 0.35f * std::min(1.0f, fromCentre / discRadius);
-            blend(pixel, {230 * shade, 95 * shade, 45 * shade}, coverage(fromCentre - discRadius));
+    }
+    if (fromCentre < reach) {
+        blend(pixel, discPaint(fromCentre), discCover);
+    }
+    if (plate.distance(px, py) < edgeWidth) {
+        blend(pixel, {18, 18, 18}, coverage(plate.distance(px, py)));
+        const float lit = nearDigits(px, py) ? coverage(digitDistance(frame, px, py)) : 0.0f;
+        if (lit > 0) {
+            blend(pixel, {240, 240, 235}, lit);
         }
-        if (plate.distance(px, py) < edgeWidth) {
-            blend(pixel, {18, 18, 18}, coverage(plate.distance(px, py)));
-            const float lit = coverage(digitDistance(px, py));
-            if (lit > 0) {
-                blend(pixel, {240, 240, 235}, lit);
+    }
+    return pixel;
+}
+
+// Whether every pixel centre of the box lies well inside the disc (the farthest is a corner)
+// and away from the plate: there a pixel is the disc's paint alone.
+bool Scene::insideDisc(const Moving &frame, const PixelBox &box) const {
+    if (!frame.hasDisc) {
+        return false;
+    }
+    const float left = box.left + 0.5f - frame.discX;
+    const float right = box.right + 0.5f - frame.discX;
+    const float top = box.top + 0.5f - frame.discY;
+    const float bottom = box.bottom + 0.5f - frame.discY;
+    const float dx = std::max(std::abs(left), std::abs(right));
+    const float dy = std::max(std::abs(top), std::abs(bottom));
+    const float inner = discRadius - edgeWidth;  // coverage 1 with room to spare
+    return inner > 0 && dx * dx + dy * dy < inner * inner &&
+           plate.distance(box.left + 0.5f, box.top + 0.5f) > 2 * edgeWidth &&
+           (box.top + 0.5f > plate.bottom + 2 * edgeWidth ||
+            box.left + 0.5f > plate.right + 2 * edgeWidth);
+}
+
+#if defined(__SSE2__)
+// The disc's paint of a block four pixels at a time: the operations of discDistance, discPaint,
+// luminance and toByte in the same order, so the bytes are theirs. Paint is never negative, so
+// truncating value + 0.5 is its floor.
+void Scene::discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
+                      uint8_t *out) const {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 radius = _mm_set1_ps(discRadius);
+    const __m128 centreX = _mm_set1_ps(frame.discX);
+    // A colour block lies in one Bayer plane: the same filter colour for all its pixels.
+    const int site = (ys[0] & 1) * 2 + (xs[0] & 1);
+    for (int r = 0; r < 8; ++r) {
+        const float dy = ys[r] + 0.5f - frame.discY;
+        const __m128 dy2 = _mm_set1_ps(dy * dy);
+        for (int c = 0; c < 8; c += 4) {
+            const __m128 px =
+                _mm_setr_ps(xs[c] + 0.5f, xs[c + 1] + 0.5f, xs[c + 2] + 0.5f, xs[c + 3] + 0.5f);
+            const __m128 dx = _mm_sub_ps(px, centreX);
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
+            const __m128 shade = _mm_sub_ps(
+                one, _mm_mul_ps(_mm_set1_ps(0.35f), _mm_min_ps(one, _mm_div_ps(distance, radius))));
+            const __m128 red = _mm_mul_ps(_mm_set1_ps(230.0f), shade);
+            const __m128 green = _mm_mul_ps(_mm_set1_ps(95.0f), shade);
+            const __m128 blue = _mm_mul_ps(_mm_set1_ps(45.0f), shade);
+            __m128 value;
+            if (color) {
+                value = site == 0 ? red : (site == 3 ? blue : green);
+            } else {
+                value = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), red),
+                                              _mm_mul_ps(_mm_set1_ps(0.587f), green)),
+                                   _mm_mul_ps(_mm_set1_ps(0.114f), blue));
+            }
+            const __m128 clamped = _mm_min_ps(
+                _mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(value, half)));
+            alignas(16) int32_t bytes[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(bytes), _mm_cvttps_epi32(clamped));
+            for (int i = 0; i < 4; ++i) {
+                out[8 * r + c + i] = static_cast<uint8_t>(bytes[i]);
             }
         }
-        return pixel;
     }
-};
+}
+#endif
 
-uint8_t toByte(float value) {
-    return static_cast<uint8_t>(std::clamp(std::floor(value + 0.5f), 0.0f, 255.0f));
+void Scene::block(const Moving &frame, bool color, const int *xs, const int *ys,
+                  uint8_t *out) const {
+    const PixelBox box = {*std::min_element(xs, xs + 8), *std::min_element(ys, ys + 8),
+                          *std::max_element(xs, xs + 8), *std::max_element(ys, ys + 8)};
+    if (insideDisc(frame, box)) {
+        // What at() gives there, without looking at the still scene.
+#if defined(__SSE2__)
+        discBlock(frame, color, xs, ys, out);
+        return;
+#endif
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                const Rgb paint = discPaint(discDistance(frame, xs[c] + 0.5f, ys[r] + 0.5f));
+                *out++ = color ? mosaicSample(paint, xs[c], ys[r]) : luminance(paint);
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            *out++ = color ? mosaicAt(frame, xs[c], ys[r]) : luminanceAt(frame, xs[c], ys[r]);
+        }
+    }
 }
 
-uint8_t luminance(const Rgb &pixel) {
-    return toByte(0.299f * pixel.r + 0.587f * pixel.g + 0.114f * pixel.b);
+uint8_t Scene::luminanceAt(const Moving &frame, int x, int y) const {
+    return luminance(at(frame, x, y));
 }
 
-// Rows are independent: they are rendered on the codec's worker threads.
-void renderRows(int height, const std::function<void(int)> &row) {
-    WorkerPool::shared().run(height, codecThreads(), row);
+uint8_t Scene::mosaicAt(const Moving &frame, int x, int y) const {
+    return mosaicSample(at(frame, x, y), x, y);
 }
 
-}  // namespace
+// A pixel's value depends on the disc only where its centre lies within `reach` of the disc's
+// centre on both axes; one pixel more on each side keeps the box safe from rounding.
+PixelBox Scene::discReach(const Moving &frame) const {
+    const float reach = discRadius + edgeWidth;
+    return {floorToInt(frame.discX - reach - 0.5f) - 1, floorToInt(frame.discY - reach - 0.5f) - 1,
+            ceilToInt(frame.discX + reach - 0.5f) + 1, ceilToInt(frame.discY + reach - 0.5f) + 1};
+}
+
+bool Scene::discTouches(const Moving &frame, const PixelBox &box) const {
+    if (!frame.hasDisc || !discReach(frame).meets(box)) {
+        return false;
+    }
+    const float dx = std::clamp(frame.discX, box.left + 0.5f, box.right + 0.5f) - frame.discX;
+    const float dy = std::clamp(frame.discY, box.top + 0.5f, box.bottom + 0.5f) - frame.discY;
+    const float reach = discRadius + edgeWidth + 1;  // one pixel to spare
+    return dx * dx + dy * dy < reach * reach;
+}
+
+// Digit i lights pixels whose centre lies less than edgeWidth / 2 from its segments, all within
+// its cell; elsewhere its value changes nothing. One pixel more on each side, as above.
+PixelBox Scene::digitReach(int i) const {
+    const float left = digitLeft(i);
+    const float top = plate.top + stroke;
+    const float margin = edgeWidth / 2 + 0.5f;
+    return {floorToInt(left - margin) - 1, floorToInt(top - margin) - 1,
+            ceilToInt(left + digitWidth + margin) + 1, ceilToInt(top + digitHeight + margin) + 1};
+}
 
 void renderScene(int width, int height, bool color, uint32_t sequenceNo, uint8_t *out) {
-    const SceneLayout scene(width, height, sequenceNo);
+    const Scene scene(width, height);
+    const Scene::Moving frame = scene.moving(sequenceNo);
     const size_t rowBytes = static_cast<size_t>(width) * (color ? 3 : 1);
-    renderRows(height, [&](int y) {
+    renderRows(width, height, [&](int y) {
         uint8_t *row = out + y * rowBytes;
         for (int x = 0; x < width; ++x) {
-            const Rgb pixel = scene.at(x, y);
             if (color) {
+                const Rgb pixel = scene.at(frame, x, y);
                 *row++ = toByte(pixel.b);
                 *row++ = toByte(pixel.g);
                 *row++ = toByte(pixel.r);
             } else {
-                *row++ = luminance(pixel);
+                *row++ = scene.luminanceAt(frame, x, y);
             }
         }
     });
 }
 
 void renderMosaic(int width, int height, uint32_t sequenceNo, uint8_t *out) {
-    const SceneLayout scene(width, height, sequenceNo);
-    renderRows(height, [&](int y) {
+    const Scene scene(width, height);
+    const Scene::Moving frame = scene.moving(sequenceNo);
+    renderRows(width, height, [&](int y) {
         uint8_t *row = out + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            const Rgb pixel = scene.at(x, y);
-            const float sample = (y & 1) == 0 ? ((x & 1) == 0 ? pixel.r : pixel.g)
-                                              : ((x & 1) == 0 ? pixel.g : pixel.b);
-            *row++ = toByte(sample);
+            *row++ = scene.mosaicAt(frame, x, y);
         }
     });
 }

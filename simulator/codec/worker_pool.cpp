@@ -18,15 +18,27 @@ struct WorkerPool::Job {
     const std::function<void(int)> &part;
     const int parts;
     std::atomic<int> next{0};
-    std::atomic<int> helpersRunning{0};
+    std::atomic<int> helpersOut{0};  // helpers handed the job that have not let go of it
 
     Job(const std::function<void(int)> &part, int parts) : part(part), parts(parts) {}
 
     void takeParts() {
-        for (int i = next.fetch_add(1); i < parts; i = next.fetch_add(1)) {
+        for (int i = next.fetch_add(1, std::memory_order_relaxed); i < parts;
+             i = next.fetch_add(1, std::memory_order_relaxed)) {
             part(i);
         }
     }
+};
+
+struct WorkerPool::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    // The job handed to this worker and not yet taken up: the worker or the job's caller,
+    // whichever comes first, swaps it out.
+    std::atomic<Job *> handed{nullptr};
+    bool signalled = false;  // guarded by mutex
+    bool stop = false;       // guarded by mutex
+    std::thread thread;
 };
 
 int codecThreads() {
@@ -35,76 +47,110 @@ int codecThreads() {
     return threads;
 }
 
+int threadsFor(long long units, long long perThread, int threads) {
+    const long long useful = perThread > 0 ? units / perThread : units;
+    return static_cast<int>(std::clamp<long long>(useful, 1, std::max(1, threads)));
+}
+
 WorkerPool &WorkerPool::shared() {
     // Never destroyed: a transfer thread may still be coding a frame while the process exits.
     static WorkerPool *pool = new WorkerPool();
     return *pool;
 }
 
+WorkerPool::WorkerPool() = default;
+
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
-    wake.notify_all();
-    for (std::thread &worker : workers) {
-        worker.join();
+    for (const auto &worker : workers) {
+        {
+            std::lock_guard<std::mutex> lock(worker->mutex);
+            worker->stop = true;
+        }
+        worker->wake.notify_one();
+    }
+    for (const auto &worker : workers) {
+        worker->thread.join();
     }
 }
 
-void WorkerPool::ensureWorkers(size_t count) {
-    count = std::min<size_t>(count, maxWorkers);
-    while (workers.size() < count) {
-        workers.emplace_back([this] { work(); });
+std::vector<WorkerPool::Worker *> WorkerPool::takeIdle(int count) {
+    std::vector<Worker *> taken;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopping) {
+        return taken;
     }
+    while (static_cast<int>(taken.size()) < count) {
+        if (!idle.empty()) {
+            taken.push_back(idle.back());
+            idle.pop_back();
+        } else if (workers.size() < static_cast<size_t>(maxWorkers)) {
+            auto worker = std::make_unique<Worker>();
+            Worker *started = worker.get();
+            started->thread = std::thread([this, started] { work(*started); });
+            workers.push_back(std::move(worker));
+            taken.push_back(started);
+        } else {
+            break;  // every worker is busy: the caller and the others do the job
+        }
+    }
+    return taken;
 }
 
 void WorkerPool::run(int parts, int threads, const std::function<void(int)> &part) {
     const int helpers = std::min(threads, parts) - 1;
-    if (helpers <= 0) {
-        for (int i = 0; i < parts; ++i) {
-            part(i);
-        }
-        return;
-    }
     Job job(part, parts);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ensureWorkers(static_cast<size_t>(helpers));
-        queue.insert(queue.end(), static_cast<size_t>(helpers), &job);
+    std::vector<Worker *> helping;
+    if (helpers > 0) {
+        helping = takeIdle(helpers);
     }
-    wake.notify_all();  // one wake-up call; workers that find no entry left sleep again
-    job.takeParts();
-    {
-        // Helpers that no worker has taken up yet are not needed any more.
-        std::lock_guard<std::mutex> lock(mutex);
-        queue.erase(std::remove(queue.begin(), queue.end(), &job), queue.end());
-    }
-    // The helpers still running are each finishing their last part.
-    while (job.helpersRunning.load(std::memory_order_acquire) != 0) {
-        pause();
-    }
-}
-
-WorkerPool::Job *WorkerPool::takeQueued() {
-    Job *job = queue.front();
-    queue.pop_front();
-    job->helpersRunning.fetch_add(1, std::memory_order_acq_rel);
-    return job;
-}
-
-void WorkerPool::work() {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        wake.wait(lock, [this] { return stopping || !queue.empty(); });
-        if (stopping) {
-            return;
+    job.helpersOut.store(static_cast<int>(helping.size()), std::memory_order_relaxed);
+    for (Worker *worker : helping) {
+        worker->handed.store(&job, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> lock(worker->mutex);
+            worker->signalled = true;
         }
-        Job *job = takeQueued();
-        lock.unlock();
-        job->takeParts();
-        job->helpersRunning.fetch_sub(1, std::memory_order_acq_rel);
-        lock.lock();
+        worker->wake.notify_one();
+    }
+    job.takeParts();
+    // Helpers that have not taken the job up yet are not needed any more.
+    for (Worker *worker : helping) {
+        Job *expected = &job;
+        if (worker->handed.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
+            job.helpersOut.fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+    // The others are each finishing their last part.
+    for (int spins = 0; job.helpersOut.load(std::memory_order_acquire) != 0; ++spins) {
+        if (spins < 512) {
+            pause();
+        } else {
+            std::this_thread::yield();  // a helper was preempted: let it run
+        }
+    }
+}
+
+void WorkerPool::work(Worker &worker) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(worker.mutex);
+            worker.wake.wait(lock, [&] { return worker.signalled || worker.stop; });
+            if (worker.stop) {
+                return;
+            }
+            worker.signalled = false;
+        }
+        if (Job *job = worker.handed.exchange(nullptr, std::memory_order_acq_rel)) {
+            job->takeParts();
+            // The job may be gone once this is seen: nothing of it is touched after.
+            job->helpersOut.fetch_sub(1, std::memory_order_release);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        idle.push_back(&worker);
     }
 }
 

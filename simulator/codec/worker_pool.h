@@ -1,15 +1,19 @@
 // The codec's worker threads: one pool for the process, shared by every decode and encode that
 // asks for more than one thread. The pool grows on demand up to maxWorkers and joins its
-// threads when the library is unloaded. A caller waits for its helpers by polling: they are
-// finishing their last part, and waking the caller would cost more than that.
+// threads when the library is unloaded.
+//
+// A job wakes only the idle workers it needs, each on its own condition variable, so a hand-off
+// costs a wake-up call per helper and no contended lock. When the caller has run out of parts,
+// helpers that have not started yet are taken back instead of waited for; the caller waits only
+// for helpers that are finishing a part.
 #ifndef KSVSIM_CODEC_WORKER_POOL_H
 #define KSVSIM_CODEC_WORKER_POOL_H
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,7 +26,7 @@ class WorkerPool {
 
     static WorkerPool &shared();
 
-    WorkerPool() = default;
+    WorkerPool();
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -34,20 +38,24 @@ class WorkerPool {
 
   private:
     struct Job;
+    struct Worker;
 
-    void work();
-    Job *takeQueued();  // with mutex held
-    void ensureWorkers(size_t count);
+    void work(Worker &worker);
+    // Idle workers for up to `count` helpers, started when the pool has fewer.
+    std::vector<Worker *> takeIdle(int count);
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job *> queue;  // one entry per helper a job asked for
-    std::vector<std::thread> workers;
+    std::mutex mutex;  // guards idle, workers and stopping
+    std::vector<Worker *> idle;
+    std::vector<std::unique_ptr<Worker>> workers;
     bool stopping = false;
 };
 
 // Threads for the codec's own work (rendering, encoding): the machine's cores, at most 8.
 int codecThreads();
+
+// Threads worth using for `units` of work of which one thread should get at least `perThread`,
+// at most `threads`: below that, waking a helper costs more than it saves.
+int threadsFor(long long units, long long perThread, int threads);
 
 }  // namespace ksvsim::codec
 

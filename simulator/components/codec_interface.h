@@ -17,7 +17,7 @@
 
 namespace ksvsim {
 
-inline constexpr uint32_t codecInterfaceVersion = 1;
+inline constexpr uint32_t codecInterfaceVersion = 2;
 
 // What a valid image header says.
 struct ImageInfo {
@@ -76,6 +76,9 @@ struct CodecInterface {
                                     int lineBytes, const uint16_t *table);
     KSVRESULT (*decodeDc)(const uint8_t *image, const ImageInfo *info, uint8_t *destination, int bx,
                           int by, int countX, int countY);
+    // Calls part(context, i) for every i in [0, parts) on the codec's worker threads and the
+    // caller's, and returns when all have returned.
+    void (*runParts)(int parts, void (*part)(void *context, int index), void *context);
 };
 
 }  // namespace ksvsim

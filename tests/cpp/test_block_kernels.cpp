@@ -215,3 +215,30 @@ TEST(dequantize_scales_by_the_shift_and_step) {
         CHECK_EQ(ksvsim::codec::dequantize(c.v, c.shift, c.step), c.expected);
     }
 }
+
+TEST(avx2_and_portable_demosaicing_give_the_same_bytes) {
+    const BlockKernels *avx2 = avx2Kernels();
+    if (avx2 == nullptr) {
+        return;
+    }
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 70);  // vector runs and tails
+        std::vector<uint8_t> rows[3];
+        for (auto &row : rows) {
+            row.resize(static_cast<size_t>(width) + 2);
+            for (uint8_t &sample : row) {
+                sample = static_cast<uint8_t>(random());
+            }
+        }
+        const int x = static_cast<int>(random() % 4);
+        const bool redRow = trial % 2 == 0;
+        std::vector<uint8_t> portable(3 * static_cast<size_t>(width));
+        std::vector<uint8_t> vector(portable.size());
+        portableKernels().demosaicRow(rows[0].data() + 1, rows[1].data() + 1, rows[2].data() + 1, x,
+                                      redRow, width, portable.data());
+        avx2->demosaicRow(rows[0].data() + 1, rows[1].data() + 1, rows[2].data() + 1, x, redRow,
+                          width, vector.data());
+        CHECK(portable == vector);
+    }
+}
