@@ -8,6 +8,7 @@ import pytest
 
 import pyksvlib
 from ksvsim_records import XferData, ip
+from rig_texts import DEFAULT as RIG
 from pyksvlib import (
     DHCP_OFF,
     DHCP_ON,
@@ -27,15 +28,6 @@ from pyksvlib import (
 )
 
 MONO_IP, COLOR_IP = "192.168.10.10", "192.168.10.11"
-
-# The default rig without the discovery wait.
-RIG = (
-    "adapter 192.168.10.1 255.255.255.0 0.0.0.0 02:00:00:00:0A:01\n"
-    "kr5 0 mono\n"
-    f"nx4 mono {MONO_IP} 02:00:00:00:0A:10\n"
-    f"nx4 color {COLOR_IP} 02:00:00:00:0A:11\n"
-    "discovery-timeout 0\n"
-)
 
 MODELS = ["kr5", "nx4 mono", "nx4 color"]
 

@@ -17,20 +17,13 @@ import pytest
 
 import pyksvlib
 from ksvsim import Simulator
+from rig_texts import DEFAULT as RIG
 
 KSVException = pyksvlib.KSVException
 
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdk", "ksvlib.h")
 SDK_FUNCTIONS = sorted(set(re.findall(r"KSVRESULT (KSV_\w+)\(", open(HEADER).read())))
 
-RIG = """
-adapter 192.168.10.1 255.255.255.0 0.0.0.0 02:00:00:00:0A:01
-kr5 0 mono
-nx4 mono 192.168.10.10 02:00:00:00:0A:10
-nx4 color 192.168.10.11 02:00:00:00:0A:11
-gpu on
-discovery-timeout 0
-"""
 
 WIDTH, HEIGHT = 96, 64  # the NX-4's smallest frame
 ADAPTER = "192.168.10.1"
