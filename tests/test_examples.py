@@ -14,8 +14,33 @@ EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "
 def test_capture_streams_and_decodes_from_every_camera_of_the_default_rig(sim, tmp_path):
     out = check_python(
         f"""
+        import threading, time
         import capture
-        capture.STREAM_SECONDS = 0.3
+
+        firsts = []
+
+        class Stream(capture.Stream):
+            def __init__(self, *args):
+                super().__init__(*args)
+                self.first = threading.Event()
+                firsts.append(self.first)
+
+            def on_frame(self, xfer):
+                super().on_frame(xfer)
+                if self.frames:
+                    self.first.set()
+
+        # Streams until every camera has decoded a frame, however slow the machine; the
+        # deadline is one that only a hang reaches.
+        class Clock:
+            perf_counter = staticmethod(time.perf_counter)
+
+            @staticmethod
+            def sleep(seconds):
+                for first in firsts:
+                    first.wait(60)
+
+        capture.Stream, capture.time = Stream, Clock
         raise SystemExit(capture.main(["capture", {str(tmp_path)!r}]))
         """,
         path_first=EXAMPLES,
