@@ -37,8 +37,9 @@ def test_capture_streams_and_decodes_from_every_camera_of_the_default_rig(sim, t
 
             @staticmethod
             def sleep(seconds):
+                deadline = time.monotonic() + 60
                 for first in firsts:
-                    first.wait(60)
+                    first.wait(max(0.0, deadline - time.monotonic()))
 
         capture.Stream, capture.time = Stream, Clock
         raise SystemExit(capture.main(["capture", {str(tmp_path)!r}]))
