@@ -11,6 +11,14 @@ using namespace ksvsim;
 
 namespace {
 
+// A new frame period or exposure puts the sync output's magnification back to x1.
+KSVRESULT resettingSyncOutMagnification(Camera &camera, KSVRESULT result) {
+    if (result == KSV_SUCCEEDED) {
+        camera.signals.resetSyncOutMagnification();
+    }
+    return result;
+}
+
 std::pair<int32_t, int32_t> sizePair(Size size) {
     return {size.width, size.height};
 }
@@ -101,7 +109,8 @@ KSVLIB_API KSVRESULT KSV_SetFramerateShutter(KSV_HANDLE handle, int32_t framerat
                                framerate != camera.image.framerate()) {
                                return KSV_ERROR_SYNC_EXTERNAL;
                            }
-                           return camera.image.setFramerateShutter(framerate, shutter);
+                           return resettingSyncOutMagnification(
+                               camera, camera.image.setFramerateShutter(framerate, shutter));
                        });
 }
 
@@ -118,9 +127,11 @@ KSVLIB_API KSVRESULT KSV_GetExposeTime(KSV_HANDLE handle, int32_t *expOn, int32_
 }
 
 KSVLIB_API KSVRESULT KSV_SetExposeTime(KSV_HANDLE handle, int32_t expOn, int32_t expOff) {
-    return idleSetting("KSV_SetExposeTime",
-                       callArgs("handle", handle, "expOn", expOn, "expOff", expOff), handle,
-                       [&](Camera &camera) { return camera.image.setExposeTime(expOn, expOff); });
+    return idleSetting(
+        "KSV_SetExposeTime", callArgs("handle", handle, "expOn", expOn, "expOff", expOff), handle,
+        [&](Camera &camera) {
+            return resettingSyncOutMagnification(camera, camera.image.setExposeTime(expOn, expOff));
+        });
 }
 
 KSVLIB_API KSVRESULT KSV_GetMinExposeTime(KSV_HANDLE handle, int32_t *expOn, int32_t *expOff) {

@@ -78,6 +78,9 @@ KSVRESULT SignalSettings::setSyncInMode(KSV_SYNC_MODE mode, KSV_SIGNAL signal) {
     if (mode == KSV_SYNC_EXTERNAL_PTP && !model->supports(KSV_CAP_PP_OUT)) {
         return KSV_ERROR_NOTSUPPORT;
     }
+    if (mode != inMode) {
+        resetSyncOutMagnification();  // a new sync source starts the output at x1
+    }
     inMode = mode;
     inSignal = signal;
     return KSV_SUCCEEDED;
@@ -120,6 +123,9 @@ KSVRESULT SignalSettings::setTiming(Timing which, int32_t ns) {
     const int32_t min = isWidth(which) ? minWidthNs : 0;
     if (ns < min || ns > maxTimingNs) {
         return KSV_ERROR_ILLEGAL_ARG;
+    }
+    if (which == Timing::syncOutWidth && ns != timing(which)) {
+        resetSyncOutMagnification();  // the multiplied pulses are built from the width
     }
     timings[static_cast<size_t>(which)] = ns;
     return KSV_SUCCEEDED;

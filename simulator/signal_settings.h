@@ -44,6 +44,9 @@ class SignalSettings {
     KSVRESULT setSyncOutSignal(KSV_SIGNAL signal);
     int32_t syncOutMagnification() const { return magnification; }
     KSVRESULT setSyncOutMagnification(int32_t value);
+    // Back to x1, as the camera does when its frame period, exposure, sync mode or sync output
+    // width changes.
+    void resetSyncOutMagnification() { magnification = 1; }
     KSV_SYNC_OUT_TIMES syncOutTimes() const { return times; }
     KSVRESULT setSyncOutTimes(KSV_SYNC_OUT_TIMES value);
 

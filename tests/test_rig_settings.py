@@ -192,6 +192,32 @@ def test_accepted_values_read_back(camera, setter, args, getter, expected):
     assert sim.get(getter, handle, *types) == (0, expected)
 
 
+# What puts the sync output's magnification back to x1 (True), and what leaves it (False).
+MAGNIFICATION_CHANGES = {
+    "frame rate": (("KSV_SetFramerateShutter", 100, 200), True),
+    "same frame rate again": (("KSV_SetFramerateShutter", 500, 500), True),
+    "refused frame rate": (("KSV_SetFramerateShutter", 0, 500), False),
+    "exposure": (("KSV_SetExposeTime", 1000000, 1000000), True),
+    "sync mode": (("KSV_SetSyncInMode", 1, 0), True),
+    "same sync mode, other polarity": (("KSV_SetSyncInMode", 0, 1), False),
+    "sync output width": (("KSV_SetSyncOutWidth", 2000), True),
+    "same sync output width": (("KSV_SetSyncOutWidth", 1000), False),
+    "sync output delay": (("KSV_SetSyncOutDelay", 2000), False),
+}
+
+
+@pytest.mark.parametrize(
+    "change, resets", MAGNIFICATION_CHANGES.values(), ids=list(MAGNIFICATION_CHANGES)
+)
+def test_sync_output_magnification_returns_to_x1_when_its_base_changes(kr5, change, resets):
+    sim, handle = kr5
+    assert sim.set("KSV_SetFramerateShutter", handle, 500, 500) == 0
+    assert sim.set("KSV_SetSyncOutMagnification", handle, 4) == 0
+    setter, *args = change
+    sim.set(setter, handle, *args)
+    assert sim.get("KSV_GetSyncOutMagnification", handle, c_int32) == (0, [1 if resets else 4])
+
+
 @pytest.mark.parametrize(
     "port_setter, port_getter, port, kind",
     [
