@@ -4,6 +4,8 @@ frame-size methods, by method name.
 Each line ends at the "|" marker: the blanks before it are the line's fill.
 """
 
+from factory_docstrings import text  # noqa: F401  (the marker-free text)
+
 SYNC_IN_MODE_DOC = """\
 ""Get synchronous signal input mode.            |
                                                   |
@@ -599,7 +601,3 @@ int                                               |
     the maximum resolution.                       |
 ""                                              |
 """
-
-def text(marked):
-    """The docstring without its line-end markers."""
-    return marked.replace("|\n", "\n")

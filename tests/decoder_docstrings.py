@@ -3,6 +3,8 @@
 Each line ends at the "|" marker: the blanks before it are the line's fill.
 """
 
+from factory_docstrings import text  # noqa: F401  (the marker-free text)
+
 SET_WHITE_BALANCE_GAIN_DOC = """\
 ""Set the white balance gain of color decoding.  |
                                                   |
@@ -494,7 +496,3 @@ Decoder obj                                       |
 ""                                              |
 """
 
-
-def text(marked):
-    """The docstring without its line-end markers."""
-    return marked.replace("|\n", "\n")

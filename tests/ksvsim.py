@@ -6,6 +6,7 @@ extension itself uses, so faults injected here reach the module's SDK calls.
 
 import ctypes
 import os
+import re
 
 import numpy as np
 
@@ -14,6 +15,13 @@ from ksvsim_records import DetectCondition, DetectResult, ip
 from ksvsim_records import GpuSetup
 
 LIBRARY_PATH = os.path.join(os.path.dirname(pyksvlib.__file__), "libksvlib.so")
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "sdk", "ksvlib.h")
+
+
+def sdk_functions():
+    """Every function that sdk/ksvlib.h declares, in the order of the header."""
+    with open(HEADER) as header:
+        return re.findall(r"KSVLIB_API KSVRESULT (KSV_\w+)\(", header.read())
 
 KR5 = 0xFF
 NX4_MONO = 0xA7

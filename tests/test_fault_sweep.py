@@ -10,19 +10,17 @@ fails test_every_bound_method_has_a_recipe.
 """
 
 import functools
-import os
 import re
 
 import pytest
 
 import pyksvlib
-from ksvsim import Simulator
+from ksvsim import Simulator, sdk_functions
 from rig_texts import DEFAULT as RIG
 
 KSVException = pyksvlib.KSVException
 
-HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdk", "ksvlib.h")
-SDK_FUNCTIONS = sorted(set(re.findall(r"KSVRESULT (KSV_\w+)\(", open(HEADER).read())))
+SDK_FUNCTIONS = sorted(set(sdk_functions()))
 
 
 WIDTH, HEIGHT = 96, 64  # the NX-4's smallest frame

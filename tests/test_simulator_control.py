@@ -1,11 +1,9 @@
-import os
-import re
 from ctypes import c_int32, c_uint64
 
 import pytest
 
 import pyksvlib  # noqa: F401  (loads the SDK library that the helper drives)
-from ksvsim import UNKNOWN_FUNCTION_COUNT, ControlError
+from ksvsim import UNKNOWN_FUNCTION_COUNT, ControlError, sdk_functions
 
 # These run after the SDK has started in this process, where KSV_Initialize answers 2.
 
@@ -45,14 +43,6 @@ def test_call_records_count_every_call_and_clear_on_reset(sim):
 
 # Names misspelt in a test must not pass silently: every request that names a function or an
 # output refuses a name the SDK does not have.
-
-HEADER = os.path.join(os.path.dirname(__file__), os.pardir, "sdk", "ksvlib.h")
-
-
-def sdk_functions():
-    with open(HEADER) as header:
-        return re.findall(r"KSVLIB_API KSVRESULT (KSV_\w+)\(", header.read())
-
 
 def test_every_function_of_the_sdk_header_is_known(sim):
     names = sdk_functions()
