@@ -13,6 +13,18 @@ DecodePlan makeDecodePlan(const ImageInfo &info, const uint8_t *blocks, const ui
     plan.blocks = blocks;
     plan.blocksEnd = blocks + (info.size - imageHeaderBytes);
     const FieldLayout layout = fieldLayout(info.widths);
+    for (int kind = 0; kind < 3; ++kind) {
+        const int n = 1 << kind;
+        uint8_t *bits = plan.fieldsBeyond[kind];
+        std::fill(bits, bits + maxBlockBytes, uint8_t{0});
+        for (int i = 0, bit = shiftBits; i < 64; bit += info.widths[i], ++i) {
+            if (i / 8 >= n || i % 8 >= n) {
+                for (int b = bit; b < bit + info.widths[i]; ++b) {
+                    bits[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
+                }
+            }
+        }
+    }
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int natural = 8 * row + col;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "components/codec_interface.h"
+#include "image_format.h"
 
 namespace ksvsim::codec {
 
@@ -32,6 +33,10 @@ struct DecodePlan {
     alignas(32) uint8_t shuffleHigh[4][32];
     alignas(32) int16_t raise[4][16];
     alignas(32) int16_t lower[4][16];
+    // The bits of the fields of the coefficients outside rows and columns 0 to n - 1, for n = 1
+    // (every AC field), 2 and 4: a block with none of them set is a dcOnly, upTo2 or upTo4 block
+    // of the kernels, whose inverse DCT leaves those coefficients out.
+    alignas(32) uint8_t fieldsBeyond[3][maxBlockBytes];
 };
 
 DecodePlan makeDecodePlan(const ImageInfo &info, const uint8_t *blocks, const uint16_t *table);

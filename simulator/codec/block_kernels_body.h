@@ -42,21 +42,34 @@ KSVSIM_KERNEL void inverseDct8(F8 (&v)[8]) {
     v[4] = e3 - o3;
 }
 
-// inverseDct8 for inputs whose frequencies 4 to 7 are all zero, of either sign: the same
-// operations without the terms that are zero. Leaving out a zero changes no result but the sign
-// of a zero, so the samples are equal in value to inverseDct8's and give the same pixels.
+// inverseDct8 for inputs whose frequencies `nonZero` to 7 (nonZero 2 or 4) are all zero, of
+// either sign: the same operations without the terms that are zero. Leaving out a zero changes
+// no result but the sign of a zero, so the samples are equal in value to inverseDct8's and give
+// the same pixels.
+template <int nonZero>
 KSVSIM_KERNEL void inverseDct8Low(F8 (&v)[8]) {
+    static_assert(nonZero == 2 || nonZero == 4);
     const F8 p = v[0] * c4;
-    const F8 r = v[2] * c2;
-    const F8 s = v[2] * c6;
-    const F8 e0 = p + r;
-    const F8 e3 = p - r;
-    const F8 e1 = p + s;
-    const F8 e2 = p - s;
-    const F8 o0 = v[1] * c1 + v[3] * c3;
-    const F8 o1 = v[1] * c3 - v[3] * c7;
-    const F8 o2 = v[1] * c5 - v[3] * c1;
-    const F8 o3 = v[1] * c7 - v[3] * c5;
+    F8 e0 = p;
+    F8 e1 = p;
+    F8 e2 = p;
+    F8 e3 = p;
+    F8 o0 = v[1] * c1;
+    F8 o1 = v[1] * c3;
+    F8 o2 = v[1] * c5;
+    F8 o3 = v[1] * c7;
+    if constexpr (nonZero == 4) {
+        const F8 r = v[2] * c2;
+        const F8 s = v[2] * c6;
+        e0 = p + r;
+        e3 = p - r;
+        e1 = p + s;
+        e2 = p - s;
+        o0 = o0 + v[3] * c3;
+        o1 = o1 - v[3] * c7;
+        o2 = o2 - v[3] * c1;
+        o3 = o3 - v[3] * c5;
+    }
     v[0] = e0 + o0;
     v[7] = e0 - o0;
     v[1] = e1 + o1;
@@ -108,9 +121,7 @@ KSVSIM_KERNEL void forwardDct8(F8 (&v)[8]) {
     v[7] = d0 * c7 - d1 * c5 + d2 * c3 - d3 * c1;
 }
 
-// Transposes 8 vectors of 8 lanes; with `lowOnly`, when lanes 4 to 7 are all zero, only the
-// four results that can be non-zero are formed and the others set to zero.
-template <bool lowOnly = false>
+// Transposes 8 vectors of 8 lanes.
 KSVSIM_KERNEL void transpose8(F8 (&v)[8]) {
     constexpr I8 unpackLow = {0, 8, 1, 9, 4, 12, 5, 13};
     constexpr I8 unpackHigh = {2, 10, 3, 11, 6, 14, 7, 15};
@@ -132,16 +143,50 @@ KSVSIM_KERNEL void transpose8(F8 (&v)[8]) {
     }
     for (int i = 0; i < 4; ++i) {
         v[i] = __builtin_shuffle(u[i], u[i + 4], halvesLow);
-        v[i + 4] = lowOnly ? F8{} : __builtin_shuffle(u[i], u[i + 4], halvesHigh);
+        v[i + 4] = __builtin_shuffle(u[i], u[i + 4], halvesHigh);
     }
+}
+
+// Rows 0 to rows - 1 (rows 2 or 4) of the transpose of 8 vectors whose lanes 4 to 7 are left
+// out: their lower halves are paired first (v[i] with v[i + 4]), so 4x4 transposes within halves
+// do the rest. The other rows are not formed: the shorter inverse DCT does not read them.
+template <int rows>
+KSVSIM_KERNEL void transposeLow(F8 (&v)[8]) {
+    constexpr I8 joinHalves = {0, 1, 2, 3, 8, 9, 10, 11};
+    constexpr I8 unpackLow = {0, 8, 1, 9, 4, 12, 5, 13};
+    constexpr I8 unpackHigh = {2, 10, 3, 11, 6, 14, 7, 15};
+    constexpr I8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
+    constexpr I8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
+    F8 w[4];
+    for (int i = 0; i < 4; ++i) {
+        w[i] = __builtin_shuffle(v[i], v[i + 4], joinHalves);
+    }
+    const F8 t0 = __builtin_shuffle(w[0], w[1], unpackLow);
+    const F8 t2 = __builtin_shuffle(w[2], w[3], unpackLow);
+    v[0] = __builtin_shuffle(t0, t2, pairsLow);
+    v[1] = __builtin_shuffle(t0, t2, pairsHigh);
+    if constexpr (rows == 4) {
+        const F8 t1 = __builtin_shuffle(w[0], w[1], unpackHigh);
+        const F8 t3 = __builtin_shuffle(w[2], w[3], unpackHigh);
+        v[2] = __builtin_shuffle(t1, t3, pairsLow);
+        v[3] = __builtin_shuffle(t1, t3, pairsHigh);
+    }
+}
+
+// The 2-D inverse DCT of a block in transposed order into 8 rows of samples, for a block whose
+// coefficients outside rows and columns 0 to n - 1 (n 2 or 4) are all zero: only lanes 0 to n - 1
+// of groups 0 to n - 1 count.
+template <int n>
+KSVSIM_KERNEL void inverseDctLowBlock(F8 (&v)[8]) {
+    inverseDct8Low<n>(v);
+    transposeLow<n>(v);
+    inverseDct8Low<n>(v);
 }
 
 // The 2-D inverse DCT of a block in transposed order into 8 rows of samples.
 KSVSIM_KERNEL void inverseDctBlock(F8 (&v)[8]) {
     if (lowFrequenciesOnly(v)) {
-        inverseDct8Low(v);
-        transpose8<true>(v);
-        inverseDct8Low(v);
+        inverseDctLowBlock<4>(v);
     } else {
         inverseDct8(v);
         transpose8(v);
@@ -181,14 +226,14 @@ KSVSIM_KERNEL bool mayOverflow(const DecodePlan &plan, int shift) {
 }
 
 // The coefficients of a block from its quantized values, fieldsOf(g) giving those of group g
-// (coefficients 8g..8g+7 in transposed order). Most blocks have shift 0 and no coefficient
-// that could leave the 16-bit range; they take the shortest path.
-template <typename Fields>
+// (coefficients 8g..8g+7 in transposed order), for groups 0 to groups - 1. Most blocks have
+// shift 0 and no coefficient that could leave the 16-bit range; they take the shortest path.
+template <int groups, typename Fields>
 KSVSIM_KERNEL void dequantizeBlock(const DecodePlan &plan, int shift, Fields &&fieldsOf,
                                    F8 (&v)[8]) {
     const F8 power = powerOfShift(shift);
     const auto run = [&](auto shifted, auto clamp) {
-        for (int g = 0; g < 8; ++g) {
+        for (int g = 0; g < groups; ++g) {
             v[g] = dequantize8<shifted, clamp>(fieldsOf(g), g == 0 ? dcPower(power) : power,
                                                plan.step + 8 * g);
         }
@@ -201,6 +246,37 @@ KSVSIM_KERNEL void dequantizeBlock(const DecodePlan &plan, int shift, Fields &&f
     } else {
         run(std::true_type{}, std::true_type{});
     }
+}
+
+// Which coefficients of a block may be non-zero, as its fields show: only the DC, those of rows
+// and columns 0 to 1 or 0 to 3, or any. The inverse DCT leaves out the others.
+enum class BlockKind { dcOnly, upTo2, upTo4, any };
+
+// The 8 rows of samples of a block that is not dcOnly: only the groups that its kind needs are
+// read (fieldsOf(g) for g below 2, 4 or 8).
+template <typename Fields>
+KSVSIM_KERNEL void blockSamples(const DecodePlan &plan, int shift, BlockKind kind,
+                                Fields &&fieldsOf, F8 (&v)[8]) {
+    if (kind == BlockKind::upTo2) {
+        dequantizeBlock<2>(plan, shift, fieldsOf, v);
+        inverseDctLowBlock<2>(v);
+    } else if (kind == BlockKind::upTo4) {
+        dequantizeBlock<4>(plan, shift, fieldsOf, v);
+        inverseDctLowBlock<4>(v);
+    } else {
+        dequantizeBlock<8>(plan, shift, fieldsOf, v);
+        inverseDctBlock(v);
+    }
+}
+
+// The one pixel value of a dcOnly block whose DC field holds dcField: the only operations of
+// the inverse DCT whose operands are not zero, (dc x step x c4) x c4, and the rounding of
+// pixelsOfRow. A DC beyond the 16-bit range, which dequantizeBlock clamps, gives 0 or 255 with or
+// without the clamp, and a 12-bit field times a 16-bit step keeps the sample within int32_t.
+KSVSIM_KERNEL uint8_t dcOnlyPixel(const DecodePlan &plan, int32_t dcField) {
+    const float sample = static_cast<float>(dcField) * plan.step[0] * c4 * c4;
+    const int32_t pixel = static_cast<int32_t>(sample + 128.5f);
+    return static_cast<uint8_t>(pixel < 0 ? 0 : (pixel > 255 ? 255 : pixel));
 }
 
 // Pixels of one row before clamping to 0..255: round half up of (sample + 128), as the

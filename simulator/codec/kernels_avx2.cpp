@@ -17,18 +17,23 @@ namespace {
 
 #include "block_kernels_body.h"
 
-KSVSIM_KERNEL __m256i loadBlock(const DecodePlan &plan, const uint8_t *block) {
-    if (plan.blocksEnd - block >= 32) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
-    }
-    // The image's last block: read no further than its end.
-    alignas(32) uint8_t tail[32] = {};
-    std::memcpy(tail, block, plan.blockBytes);
-    return _mm256_load_si256(reinterpret_cast<const __m256i *>(tail));
-}
-
 KSVSIM_KERNEL __m256i load256(const void *at) {
     return _mm256_load_si256(static_cast<const __m256i *>(at));
+}
+
+// One half of a block's 32 bytes in both 128-bit lanes, for the byte shuffles.
+KSVSIM_KERNEL __m256i broadcastHalf(const uint8_t *at) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+}
+
+// Rows r to r + 3 of 8-byte pixels, packed in this order, to out.
+KSVSIM_KERNEL void storeFourRows(__m256i rows, uint8_t *out, ptrdiff_t pitch) {
+    const __m128i first = _mm256_castsi256_si128(rows);
+    const __m128i second = _mm256_extracti128_si256(rows, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), first);
+    _mm_storeh_pd(reinterpret_cast<double *>(out + pitch), _mm_castsi128_pd(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * pitch), second);
+    _mm_storeh_pd(reinterpret_cast<double *>(out + 3 * pitch), _mm_castsi128_pd(second));
 }
 
 KSVSIM_KERNEL void storeRows(const I8 (&pixels)[8], uint8_t *out, ptrdiff_t pitch) {
@@ -36,24 +41,44 @@ KSVSIM_KERNEL void storeRows(const I8 (&pixels)[8], uint8_t *out, ptrdiff_t pitc
     for (int r = 0; r < 8; r += 4) {
         const __m256i words01 = _mm256_packs_epi32(__m256i(pixels[r]), __m256i(pixels[r + 1]));
         const __m256i words23 = _mm256_packs_epi32(__m256i(pixels[r + 2]), __m256i(pixels[r + 3]));
-        alignas(32) uint64_t rows[4];
-        _mm256_store_si256(
-            reinterpret_cast<__m256i *>(rows),
-            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words01, words23), order));
-        for (int i = 0; i < 4; ++i) {
-            std::memcpy(out + (r + i) * pitch, &rows[i], 8);
-        }
+        storeFourRows(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(words01, words23), order),
+                      out + r * pitch, pitch);
     }
 }
 
 void decodeRun(const DecodePlan &plan, const uint8_t *block, int count, uint8_t *out,
                ptrdiff_t pitch) {
+    const __m256i beyond1 = load256(plan.fieldsBeyond[0]);
+    const __m256i beyond2 = load256(plan.fieldsBeyond[1]);
+    const __m256i beyond4 = load256(plan.fieldsBeyond[2]);
     for (int k = 0; k < count; ++k, block += plan.blockBytes, out += 8) {
-        const __m256i bytes = loadBlock(plan, block);
-        const __m256i low = _mm256_permute2x128_si256(bytes, bytes, 0x00);
-        const __m256i high = _mm256_permute2x128_si256(bytes, bytes, 0x11);
+        const uint8_t *at = block;
+        alignas(32) uint8_t tail[paddedBlockBytes];
+        if (plan.blocksEnd - block < 32) {
+            // The image's last block: read no further than its end.
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, block, plan.blockBytes);
+            at = tail;
+        }
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+        if (_mm256_testz_si256(bytes, beyond1)) {
+            const uint8_t pixel = dcOnlyPixel(
+                plan, readField(at, plan.byteOffset[0], plan.leftShift[0], plan.rightShift[0]));
+            const __m128i row = _mm_set1_epi8(static_cast<char>(pixel));
+            for (int r = 0; r < 8; ++r) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + r * pitch), row);
+            }
+            continue;
+        }
+        const BlockKind kind = _mm256_testz_si256(bytes, beyond2)   ? BlockKind::upTo2
+                               : _mm256_testz_si256(bytes, beyond4) ? BlockKind::upTo4
+                                                                    : BlockKind::any;
+        const __m256i low = broadcastHalf(at);
+        const __m256i high = broadcastHalf(at + 16);
         __m256i fields[4];
-        for (int h = 0; h < 4; ++h) {
+        // fields[h] holds groups 2h and 2h + 1; a block's kind tells how many groups it needs.
+        const int needed = kind == BlockKind::upTo2 ? 1 : (kind == BlockKind::upTo4 ? 2 : 4);
+        for (int h = 0; h < needed; ++h) {
             const __m256i words =
                 _mm256_or_si256(_mm256_shuffle_epi8(low, load256(plan.shuffleLow[h])),
                                 _mm256_shuffle_epi8(high, load256(plan.shuffleHigh[h])));
@@ -61,15 +86,14 @@ void decodeRun(const DecodePlan &plan, const uint8_t *block, int count, uint8_t 
                                            load256(plan.lower[h]));
         }
         F8 v[8];
-        dequantizeBlock(
-            plan, _mm256_cvtsi256_si32(bytes) & 15,
+        blockSamples(
+            plan, at[0] & 15, kind,
             [&](int g) {
                 const __m128i half = g % 2 == 0 ? _mm256_castsi256_si128(fields[g / 2])
                                                 : _mm256_extracti128_si256(fields[g / 2], 1);
                 return F8(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(half)));
             },
             v);
-        inverseDctBlock(v);
         I8 pixels[8];
         for (int r = 0; r < 8; ++r) {
             pixels[r] = pixelsOfRow(v[r]);

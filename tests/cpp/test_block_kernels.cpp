@@ -34,7 +34,7 @@ Decoded decodeFull(const DecodePlan &plan, const uint8_t *block) {
     uint8_t padded[paddedBlockBytes] = {};
     std::memcpy(padded, block, plan.blockBytes);
     F8 v[8];
-    dequantizeBlock(
+    dequantizeBlock<8>(
         plan, padded[0] & 15,
         [&](int g) {
             F8 value;
@@ -76,7 +76,10 @@ namespace {
 // An image geometry with random field widths that fill up to its blocks, random block bytes
 // and a table with zeros and steps large enough to need clamping; odd seeds keep only the
 // frequencies 0 to 3 (the others are zeros of either sign), which the decoder transforms on a
-// shorter path.
+// shorter path. Seeds 2, 6, 10, ... clear, block by block, every field outside rows and columns
+// 0 to n - 1 with n 1, 2, 4 or 8 at random, as smooth pictures' blocks are, which the decoder
+// also transforms on shorter paths; seeds 2, 10, 18, ... have small DC steps, so that a DC alone
+// gives pixels of every value, the others steps that may need clamping.
 struct RandomImage {
     ImageInfo info;
     std::vector<uint8_t> bytes;
@@ -101,6 +104,23 @@ struct RandomImage {
         bytes.resize(info.size);
         for (uint8_t &byte : bytes) {
             byte = static_cast<uint8_t>(random());
+        }
+        if (seed % 4 == 2) {
+            if (seed % 8 == 2) {
+                table[0] = static_cast<uint16_t>(1 + random() % 8);
+            }
+            for (size_t at = imageHeaderBytes; at < bytes.size(); at += info.blockBytes) {
+                clearFieldsBeyond(bytes.data() + at, 1 << (random() % 4));
+            }
+        }
+    }
+
+    // Zeroes the bits of the fields of coefficients outside rows and columns 0 to n - 1.
+    void clearFieldsBeyond(uint8_t *block, int n) const {
+        for (int i = 0, bit = shiftBits; i < 64; bit += info.widths[i], ++i) {
+            for (int b = bit; b < bit + info.widths[i] && (i / 8 >= n || i % 8 >= n); ++b) {
+                block[b / 8] &= static_cast<uint8_t>(~(1 << (b % 8)));
+            }
         }
     }
 };
@@ -135,9 +155,12 @@ std::vector<KernelSet> kernelSets() {
 }  // namespace
 
 // Each kernel set decodes every block to the bytes of the full inverse DCT, so the two sets
-// agree; the blocks of odd seeds all take the shorter path, some with zeros of negative sign.
+// agree; the blocks of odd seeds all take the shorter path, some with zeros of negative sign,
+// and there are blocks of a DC alone, some of it clamped.
 TEST(decodes_give_the_full_inverse_dcts_bytes_on_either_path) {
     int shortWithNegativeZeros = 0;
+    int dcAlone = 0;
+    int dcAloneClamped = 0;
     for (unsigned seed = 0; seed < 200; ++seed) {
         RandomImage image(seed);
         const uint8_t *blocks = image.bytes.data() + imageHeaderBytes;
@@ -146,6 +169,11 @@ TEST(decodes_give_the_full_inverse_dcts_bytes_on_either_path) {
         std::vector<reference::Decoded> expected;
         for (int k = 0; k < count; ++k) {
             expected.push_back(reference::decodeFull(plan, blocks + k * plan.blockBytes));
+            const float *coefficients = expected.back().coefficients;
+            if (std::all_of(coefficients + 1, coefficients + 64, [](float c) { return c == 0; })) {
+                ++dcAlone;
+                dcAloneClamped += std::fabs(coefficients[0]) >= 32767;
+            }
         }
         for (const KernelSet &set : kernelSets()) {
             int shortBlocks = 0;
@@ -171,6 +199,8 @@ TEST(decodes_give_the_full_inverse_dcts_bytes_on_either_path) {
         }
     }
     CHECK(shortWithNegativeZeros > 0);
+    CHECK(dcAlone > 100);
+    CHECK(dcAloneClamped > 0);
 }
 
 TEST(avx2_and_portable_forward_dcts_are_bit_identical) {
