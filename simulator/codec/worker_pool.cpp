@@ -1,6 +1,7 @@
 #include "worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ksvsim::codec {
 
@@ -11,6 +12,9 @@ void pause() {
     __builtin_ia32_pause();
 #endif
 }
+
+// How long a worker that has finished a job looks for the next before it sleeps.
+constexpr std::chrono::microseconds spinBeforeSleep{50};
 
 }  // namespace
 
@@ -36,8 +40,7 @@ struct WorkerPool::Worker {
     // The job handed to this worker and not yet taken up: the worker or the job's caller,
     // whichever comes first, swaps it out.
     std::atomic<Job *> handed{nullptr};
-    bool signalled = false;  // guarded by mutex
-    bool stop = false;       // guarded by mutex
+    bool stop = false;  // guarded by mutex
     std::thread thread;
 };
 
@@ -110,19 +113,28 @@ void WorkerPool::run(int parts, int threads, const std::function<void(int)> &par
     job.helpersOut.store(static_cast<int>(helping.size()), std::memory_order_relaxed);
     for (Worker *worker : helping) {
         worker->handed.store(&job, std::memory_order_release);
+        // A worker that is still spinning takes the job up without the wake-up; one that is
+        // about to sleep holds the lock while it checks for a job, so it sees this one or is
+        // asleep when notified.
         {
             std::lock_guard<std::mutex> lock(worker->mutex);
-            worker->signalled = true;
         }
         worker->wake.notify_one();
     }
     job.takeParts();
-    // Helpers that have not taken the job up yet are not needed any more.
+    // Helpers that have not taken the job up yet are not needed any more: they go back to
+    // the idle workers as they are.
+    std::vector<Worker *> untaken;
     for (Worker *worker : helping) {
         Job *expected = &job;
         if (worker->handed.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
             job.helpersOut.fetch_sub(1, std::memory_order_relaxed);
+            untaken.push_back(worker);
         }
+    }
+    if (!untaken.empty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        idle.insert(idle.end(), untaken.begin(), untaken.end());
     }
     // The others are each finishing their last part.
     for (int spins = 0; job.helpersOut.load(std::memory_order_acquire) != 0; ++spins) {
@@ -135,20 +147,39 @@ void WorkerPool::run(int parts, int threads, const std::function<void(int)> &par
 }
 
 void WorkerPool::work(Worker &worker) {
+    using Clock = std::chrono::steady_clock;
     for (;;) {
-        {
+        // Jobs often come back to back (the frames of a stream, the bands of a picture): a
+        // worker that has just finished one waits a little for the next before it sleeps.
+        Job *job = nullptr;
+        const Clock::time_point spinEnd = Clock::now() + spinBeforeSleep;
+        for (int spins = 1;; ++spins) {
+            if (worker.handed.load(std::memory_order_relaxed) != nullptr) {
+                job = worker.handed.exchange(nullptr, std::memory_order_acq_rel);
+                break;
+            }
+            if (spins % 64 == 0 && Clock::now() >= spinEnd) {
+                break;
+            }
+            pause();
+        }
+        if (job == nullptr) {
             std::unique_lock<std::mutex> lock(worker.mutex);
-            worker.wake.wait(lock, [&] { return worker.signalled || worker.stop; });
+            worker.wake.wait(lock, [&] {
+                return worker.stop || worker.handed.load(std::memory_order_relaxed) != nullptr;
+            });
             if (worker.stop) {
                 return;
             }
-            worker.signalled = false;
+            // Null when the job's caller took it back first; that caller made this worker idle.
+            job = worker.handed.exchange(nullptr, std::memory_order_acq_rel);
         }
-        if (Job *job = worker.handed.exchange(nullptr, std::memory_order_acq_rel)) {
-            job->takeParts();
-            // The job may be gone once this is seen: nothing of it is touched after.
-            job->helpersOut.fetch_sub(1, std::memory_order_release);
+        if (job == nullptr) {
+            continue;
         }
+        job->takeParts();
+        // The job may be gone once this is seen: nothing of it is touched after.
+        job->helpersOut.fetch_sub(1, std::memory_order_release);
         std::lock_guard<std::mutex> lock(mutex);
         idle.push_back(&worker);
     }

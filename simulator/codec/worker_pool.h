@@ -3,9 +3,10 @@
 // threads when the library is unloaded.
 //
 // A job wakes only the idle workers it needs, each on its own condition variable, so a hand-off
-// costs a wake-up call per helper and no contended lock. When the caller has run out of parts,
-// helpers that have not started yet are taken back instead of waited for; the caller waits only
-// for helpers that are finishing a part.
+// costs a wake-up call per helper and no contended lock; a worker that finished a job moments
+// ago is still looking for the next and takes it up without one. When the caller has run out of
+// parts, helpers that have not started yet are taken back instead of waited for; the caller
+// waits only for helpers that are finishing a part.
 #ifndef KSVSIM_CODEC_WORKER_POOL_H
 #define KSVSIM_CODEC_WORKER_POOL_H
 

@@ -1,7 +1,8 @@
 // The codec's worker pool: every part of every job runs exactly once and before run() returns,
 // also with many small jobs handed in from several threads at once, where helpers are taken
-// back before they start.
+// back before they start; and the helpers taken back are not lost to later jobs.
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -39,6 +40,20 @@ TEST(every_part_runs_once_with_small_jobs_from_several_threads) {
         thread.join();
     }
     CHECK_EQ(wrong.load(), 0);
+
+    // Eight parts on eight threads can all run at once: each waits for the others (with a
+    // deadline that only a missing helper reaches), which needs seven helpers of this pool.
+    std::atomic<int> running{0};
+    std::atomic<int> together{0};
+    pool.run(8, 8, [&](int) {
+        running.fetch_add(1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (running.load() < 8 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        together.fetch_add(running.load() == 8);
+    });
+    CHECK_EQ(together.load(), 8);
 }
 
 TEST(a_job_with_more_threads_than_workers_still_runs_every_part) {
