@@ -27,10 +27,6 @@ int bitsFor(int32_t v) {
     return magnitude == 0 ? 1 : 33 - __builtin_clz(magnitude);
 }
 
-bool fits(int32_t v, int width) {
-    return width > 0 ? bitsFor(v) <= width : v == 0;
-}
-
 // Rounds to nearest, halves away from zero, as std::lround does, without a library call: the
 // fraction left after truncation is exact for the magnitudes a DCT of 8-bit pixels has.
 int32_t roundHalfAway(float value) {
@@ -106,71 +102,6 @@ void chooseWidths(const Histogram &needs, uint32_t blocks, uint32_t blockBits, u
     widths[0] = static_cast<uint8_t>(dcWidth);
 }
 
-// Writes fields least significant bit first into consecutive bytes, four bytes at a time.
-class BitWriter {
-  public:
-    explicit BitWriter(uint8_t *out) : out(out) {}
-
-    void put(int32_t value, int width) {
-        pending |= (static_cast<uint64_t>(value) & ((uint64_t{1} << width) - 1)) << pendingBits;
-        pendingBits += width;
-        if (pendingBits >= 32) {
-            for (int i = 0; i < 4; ++i) {
-                *out++ = static_cast<uint8_t>(pending >> (8 * i));
-            }
-            pending >>= 32;
-            pendingBits -= 32;
-        }
-    }
-
-    void flush() {
-        for (; pendingBits > 0; pendingBits -= 8, pending >>= 8) {
-            *out++ = static_cast<uint8_t>(pending);
-        }
-    }
-
-  private:
-    uint8_t *out;
-    uint64_t pending = 0;
-    int pendingBits = 0;
-};
-
-// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
-void packBlock(const uint8_t *pixels, int pitch, const int16_t *values, const uint8_t *widths,
-               const uint16_t *table, uint8_t *out) {
-    int32_t v[64];
-    std::copy(values, values + 64, v);
-    int shift = 0;
-    const auto allFit = [&] {
-        for (int i = 1; i < 64; ++i) {
-            if (widths[i] > 0 && !fits(v[i], widths[i])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!allFit()) {
-        alignas(32) float coefficients[64];
-        blockKernels().forwardDct(pixels, pitch, coefficients);
-        do {
-            ++shift;
-            for (int i = 1; i < 64; ++i) {
-                v[i] = quantize(coefficients[i], static_cast<uint32_t>(table[i]) << shift);
-            }
-        } while (shift < 15 && !allFit());
-    }
-    BitWriter writer(out);
-    writer.put(shift, shiftBits);
-    for (int i = 0; i < 64; ++i) {
-        if (widths[i] == 0) {
-            continue;
-        }
-        const int32_t limit = 1 << (widths[i] - 1);
-        writer.put(std::clamp(v[i], -limit, limit - 1), widths[i]);
-    }
-    writer.flush();
-}
-
 // Pass 1 over the whole picture: every block's values and the widths they ask for.
 struct Quantized {
     std::vector<uint8_t> grid;
@@ -216,34 +147,102 @@ void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *t
     quantizePicture(info, picture, table, widths);
 }
 
-void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const uint16_t *table,
-                 uint32_t blockBytes, uint8_t *out) {
+BlockCoder::BlockCoder(const uint8_t *widths, const uint16_t *table, uint32_t blockBytes)
+    : blockBytes(blockBytes) {
+    std::copy(table, table + 64, this->table);
+    int offset = shiftBits;
+    for (int i = 0; i < 64; ++i) {
+        step[i] = table[i] == 0 ? 1.0f : static_cast<float>(table[i]);
+        used[i] = table[i] == 0 ? 0 : -1;
+        const int width = widths[i];
+        const int limit = width > 0 ? 1 << (width - 1) : 0;
+        const bool checked = i > 0 && width > 0;
+        low[i] = static_cast<int16_t>(checked ? -limit : INT16_MIN);
+        high[i] = static_cast<int16_t>(checked ? limit - 1 : INT16_MAX);
+        if (width > 0) {
+            fieldIndex[fieldCount] = static_cast<uint8_t>(i);
+            fieldWidth[fieldCount] = static_cast<uint8_t>(width);
+            fieldOffset[fieldCount] = static_cast<uint16_t>(offset);
+            ++fieldCount;
+            offset += width;
+        }
+    }
+}
+
+bool BlockCoder::allFit(const int16_t *values) const {
+    typedef int16_t Shorts __attribute__((vector_size(16)));
+    Shorts outside = {};
+    for (int g = 0; g < 64; g += 8) {
+        Shorts v, lowest, highest;
+        std::memcpy(&v, values + g, sizeof v);
+        std::memcpy(&lowest, low + g, sizeof lowest);
+        std::memcpy(&highest, high + g, sizeof highest);
+        outside |= (v < lowest) | (v > highest);
+    }
+    uint64_t lanes[2];
+    std::memcpy(lanes, &outside, sizeof lanes);
+    return (lanes[0] | lanes[1]) == 0;
+}
+
+// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
+void BlockCoder::pack(const uint8_t *pixels, ptrdiff_t pitch, const int16_t *values,
+                      uint8_t *out) const {
+    alignas(16) int16_t v[64];
+    std::copy(values, values + 64, v);
+    int shift = 0;
+    if (!allFit(v)) {
+        alignas(32) float coefficients[64];
+        blockKernels().forwardDct(pixels, pitch, coefficients);
+        do {
+            ++shift;
+            for (int i = 1; i < 64; ++i) {
+                v[i] = static_cast<int16_t>(
+                    quantize(coefficients[i], static_cast<uint32_t>(table[i]) << shift));
+            }
+        } while (shift < 15 && !allFit(v));
+    }
+    // Fields least significant bit first; each field and its offset in its first byte fit
+    // three bytes. Room for the widest fields the format allows.
+    uint8_t bits[(shiftBits + maxDcBits + 63 * maxAcBits) / 8 + 3] = {};
+    bits[0] = static_cast<uint8_t>(shift);
+    for (int f = 0; f < fieldCount; ++f) {
+        const int width = fieldWidth[f];
+        const int32_t limit = 1 << (width - 1);
+        const uint32_t field =
+            static_cast<uint32_t>(std::clamp<int32_t>(v[fieldIndex[f]], -limit, limit - 1)) &
+            ((1u << width) - 1);
+        const uint32_t placed = field << (fieldOffset[f] % 8);
+        uint8_t *at = bits + fieldOffset[f] / 8;
+        at[0] |= static_cast<uint8_t>(placed);
+        at[1] |= static_cast<uint8_t>(placed >> 8);
+        at[2] |= static_cast<uint8_t>(placed >> 16);
+    }
+    std::memcpy(out, bits, std::min<size_t>(blockBytes, sizeof bits));
+}
+
+void BlockCoder::code(const uint8_t *pixels, ptrdiff_t pitch, uint8_t *out) const {
     alignas(32) float coefficients[64];
     blockKernels().forwardDct(pixels, pitch, coefficients);
     // quantize() eight coefficients at a time: the same division and rounding in each lane.
     typedef float Floats __attribute__((vector_size(32)));
     typedef int32_t Ints __attribute__((vector_size(32)));
-    int16_t values[64];
+    alignas(16) int16_t values[64];
     for (int g = 0; g < 64; g += 8) {
-        Floats c;
+        Floats c, divisor;
+        Ints mask;
         std::memcpy(&c, coefficients + g, sizeof c);
-        Floats step;
-        Ints used;
-        for (int lane = 0; lane < 8; ++lane) {
-            step[lane] = table[g + lane] == 0 ? 1.0f : static_cast<float>(table[g + lane]);
-            used[lane] = table[g + lane] == 0 ? 0 : -1;
-        }
-        const Floats q = c / step;
+        std::memcpy(&divisor, step + g, sizeof divisor);
+        std::memcpy(&mask, used + g, sizeof mask);
+        const Floats q = c / divisor;
         const Ints whole = __builtin_convertvector(q, Ints);
         const Floats fraction = q - __builtin_convertvector(whole, Floats);
         // A true comparison is -1 in every bit.
-        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & used;
+        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & mask;
         for (int lane = 0; lane < 8; ++lane) {
             values[g + lane] = static_cast<int16_t>(rounded[lane]);
         }
     }
-    std::memset(out, 0, blockBytes);
-    packBlock(pixels, pitch, values, widths, table, out);
+    pack(pixels, pitch, values, out);
 }
 
 void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
@@ -257,14 +256,14 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
     const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     writeImageHeader(info, out);
     uint8_t *blockData = out + imageHeaderBytes;
-    std::memset(blockData, 0, static_cast<size_t>(blocks) * info.blockBytes);
+    const BlockCoder coder(info.widths, table, info.blockBytes);
     WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
         for (int by = blocksDown * part / parts; by < blocksDown * (part + 1) / parts; ++by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {
                 const size_t index = static_cast<size_t>(by) * blocksAcross + bx;
-                packBlock(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
-                          info.codedWidth, q.values.data() + index * 64, info.widths, table,
-                          blockData + index * info.blockBytes);
+                coder.pack(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
+                           info.codedWidth, q.values.data() + index * 64,
+                           blockData + index * info.blockBytes);
             }
         }
     });
