@@ -41,6 +41,13 @@ int32_t quantize(float coefficient, uint32_t step) {
 
 using Histogram = std::array<std::array<uint32_t, maxValueBits + 2>, 64>;
 
+void storeLittleEndian(uint8_t *at, uint64_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    std::memcpy(at, &value, sizeof value);
+}
+
 // Pass 1: the quantized values of every block at shift 0, and how many bits they need.
 void quantizeRows(const std::vector<uint8_t> &grid, int codedWidth, const uint16_t *table,
                   int firstRow, int endRow, int blocksAcross, int16_t *values, Histogram &needs) {
@@ -149,8 +156,6 @@ void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *t
 
 BlockCoder::BlockCoder(const uint8_t *widths, const uint16_t *table, uint32_t blockBytes)
     : blockBytes(blockBytes) {
-    std::copy(table, table + 64, this->table);
-    int offset = shiftBits;
     for (int i = 0; i < 64; ++i) {
         step[i] = table[i] == 0 ? 1.0f : static_cast<float>(table[i]);
         used[i] = table[i] == 0 ? 0 : -1;
@@ -162,9 +167,7 @@ BlockCoder::BlockCoder(const uint8_t *widths, const uint16_t *table, uint32_t bl
         if (width > 0) {
             fieldIndex[fieldCount] = static_cast<uint8_t>(i);
             fieldWidth[fieldCount] = static_cast<uint8_t>(width);
-            fieldOffset[fieldCount] = static_cast<uint16_t>(offset);
             ++fieldCount;
-            offset += width;
         }
     }
 }
@@ -184,56 +187,30 @@ bool BlockCoder::allFit(const int16_t *values) const {
     return (lanes[0] | lanes[1]) == 0;
 }
 
-// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
-void BlockCoder::pack(const uint8_t *pixels, ptrdiff_t pitch, const int16_t *values,
-                      uint8_t *out) const {
-    alignas(16) int16_t v[64];
-    std::copy(values, values + 64, v);
-    int shift = 0;
-    if (!allFit(v)) {
-        alignas(32) float coefficients[64];
-        blockKernels().forwardDct(pixels, pitch, coefficients);
-        do {
-            ++shift;
-            for (int i = 1; i < 64; ++i) {
-                v[i] = static_cast<int16_t>(
-                    quantize(coefficients[i], static_cast<uint32_t>(table[i]) << shift));
-            }
-        } while (shift < 15 && !allFit(v));
-    }
-    // Fields least significant bit first; each field and its offset in its first byte fit
-    // three bytes. Room for the widest fields the format allows.
-    uint8_t bits[(shiftBits + maxDcBits + 63 * maxAcBits) / 8 + 3] = {};
-    bits[0] = static_cast<uint8_t>(shift);
-    for (int f = 0; f < fieldCount; ++f) {
-        const int width = fieldWidth[f];
-        const int32_t limit = 1 << (width - 1);
-        const uint32_t field =
-            static_cast<uint32_t>(std::clamp<int32_t>(v[fieldIndex[f]], -limit, limit - 1)) &
-            ((1u << width) - 1);
-        const uint32_t placed = field << (fieldOffset[f] % 8);
-        uint8_t *at = bits + fieldOffset[f] / 8;
-        at[0] |= static_cast<uint8_t>(placed);
-        at[1] |= static_cast<uint8_t>(placed >> 8);
-        at[2] |= static_cast<uint8_t>(placed >> 16);
-    }
-    std::memcpy(out, bits, std::min<size_t>(blockBytes, sizeof bits));
-}
-
-void BlockCoder::code(const uint8_t *pixels, ptrdiff_t pitch, uint8_t *out) const {
+void BlockCoder::quotients(const uint8_t *pixels, ptrdiff_t pitch, float *out) const {
     alignas(32) float coefficients[64];
     blockKernels().forwardDct(pixels, pitch, coefficients);
-    // quantize() eight coefficients at a time: the same division and rounding in each lane.
     typedef float Floats __attribute__((vector_size(32)));
-    typedef int32_t Ints __attribute__((vector_size(32)));
-    alignas(16) int16_t values[64];
     for (int g = 0; g < 64; g += 8) {
         Floats c, divisor;
-        Ints mask;
         std::memcpy(&c, coefficients + g, sizeof c);
         std::memcpy(&divisor, step + g, sizeof divisor);
-        std::memcpy(&mask, used + g, sizeof mask);
         const Floats q = c / divisor;
+        std::memcpy(out + g, &q, sizeof q);
+    }
+}
+
+// quantize() eight coefficients at a time, the quotients scaled by a power of two first: the
+// quotient by the step times 2^shift is the quotient by the step, scaled exactly.
+void BlockCoder::round(const float *quotients, float scale, int16_t *values) const {
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef int32_t Ints __attribute__((vector_size(32)));
+    for (int g = 0; g < 64; g += 8) {
+        Floats q;
+        Ints mask;
+        std::memcpy(&q, quotients + g, sizeof q);
+        std::memcpy(&mask, used + g, sizeof mask);
+        q *= scale;
         const Ints whole = __builtin_convertvector(q, Ints);
         const Floats fraction = q - __builtin_convertvector(whole, Floats);
         // A true comparison is -1 in every bit.
@@ -242,7 +219,65 @@ void BlockCoder::code(const uint8_t *pixels, ptrdiff_t pitch, uint8_t *out) cons
             values[g + lane] = static_cast<int16_t>(rounded[lane]);
         }
     }
-    pack(pixels, pitch, values, out);
+}
+
+// The smallest AC shift at which the values fit, and the values at that shift.
+int BlockCoder::fitShift(const float *quotients, int16_t *values) const {
+    const int16_t dc = values[0];
+    int shift = 0;
+    while (shift < 15 && !allFit(values)) {
+        ++shift;
+        round(quotients, 1.0f / static_cast<float>(1 << shift), values);
+    }
+    values[0] = dc;
+    return shift;
+}
+
+// Fields least significant bit first, eight bytes stored at a time: the bytes below `at` are
+// complete, the bits from there on wait in `pending`.
+void BlockCoder::write(int shift, const int16_t *values, uint8_t *out) const {
+    // Room for the widest fields the format allows and the last store.
+    uint8_t bits[(shiftBits + maxDcBits + 63 * maxAcBits) / 8 + 9] = {};
+    uint8_t *at = bits;
+    uint64_t pending = static_cast<uint64_t>(shift);
+    int pendingBits = shiftBits;
+    for (int f = 0; f < fieldCount; ++f) {
+        const int width = fieldWidth[f];
+        const int32_t limit = 1 << (width - 1);
+        const uint32_t field =
+            static_cast<uint32_t>(std::clamp<int32_t>(values[fieldIndex[f]], -limit, limit - 1)) &
+            ((1u << width) - 1);
+        pending |= static_cast<uint64_t>(field) << pendingBits;
+        pendingBits += width;
+        storeLittleEndian(at, pending);
+        at += pendingBits / 8;
+        pending >>= pendingBits & ~7;
+        pendingBits &= 7;
+    }
+    storeLittleEndian(at, pending);
+    std::memcpy(out, bits, std::min<size_t>(blockBytes, sizeof bits));
+}
+
+// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
+void BlockCoder::pack(const uint8_t *pixels, ptrdiff_t pitch, const int16_t *values,
+                      uint8_t *out) const {
+    if (allFit(values)) {
+        write(0, values, out);
+        return;
+    }
+    alignas(32) float q[64];
+    quotients(pixels, pitch, q);
+    alignas(16) int16_t shifted[64];
+    std::copy(values, values + 64, shifted);
+    write(fitShift(q, shifted), shifted, out);
+}
+
+void BlockCoder::code(const uint8_t *pixels, ptrdiff_t pitch, uint8_t *out) const {
+    alignas(32) float q[64];
+    quotients(pixels, pitch, q);
+    alignas(16) int16_t values[64];
+    round(q, 1.0f, values);
+    write(fitShift(q, values), values, out);
 }
 
 void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,

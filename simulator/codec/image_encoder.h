@@ -30,21 +30,26 @@ class BlockCoder {
     void pack(const uint8_t *pixels, ptrdiff_t pitch, const int16_t *values, uint8_t *out) const;
 
   private:
+    // The block's DCT coefficients divided by the table's steps.
+    void quotients(const uint8_t *pixels, ptrdiff_t pitch, float *out) const;
+    // The quotients times scale, rounded to the nearest value (halves away from zero); 0 where
+    // the table's entry is 0.
+    void round(const float *quotients, float scale, int16_t *values) const;
     bool allFit(const int16_t *values) const;
+    int fitShift(const float *quotients, int16_t *values) const;
+    void write(int shift, const int16_t *values, uint8_t *out) const;
 
     uint32_t blockBytes;
-    uint16_t table[64];
     alignas(32) float step[64];    // the table's steps, 1 for an entry of 0
     alignas(32) int32_t used[64];  // -1 where the table's entry is not 0, else 0
     // The values each field holds: every AC value must lie in [low, high] at the block's shift;
     // a field of no bits and the DC field take any. The DC is clamped to its field instead.
     alignas(16) int16_t low[64];
     alignas(16) int16_t high[64];
-    // The fields in order: coefficient, width and where in the block its bits begin.
+    // The fields in order: coefficient and width.
     int fieldCount = 0;
     uint8_t fieldIndex[64];
     uint8_t fieldWidth[64];
-    uint16_t fieldOffset[64];
 };
 
 }  // namespace ksvsim::codec

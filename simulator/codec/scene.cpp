@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "worker_pool.h"
@@ -367,23 +368,26 @@ void Scene::discEdgeBlock(const Moving &frame, bool color, const int *xs, const 
                 _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(plateDistance, _mm_set1_ps(edgeWidth)),
                                           _mm_and_ps(_mm_cmpgt_ps(cover, _mm_setzero_ps()),
                                                      _mm_cmplt_ps(cover, _mm_set1_ps(1.0f)))));
-            const int painted = _mm_movemask_ps(_mm_cmpge_ps(cover, _mm_set1_ps(1.0f)));
-            alignas(16) int32_t paint[4];
-            if (painted != 0) {
-                _mm_store_si128(reinterpret_cast<__m128i *>(paint),
-                                discPaintBytes(fromCentre, discRadius, color, site));
+            // The still pixels, or the paint where the disc covers them whole.
+            const __m128i painted = _mm_castps_si128(_mm_cmpge_ps(cover, _mm_set1_ps(1.0f)));
+            int32_t keptBytes;
+            std::memcpy(&keptBytes, still + 8 * r + c, sizeof keptBytes);
+            const __m128i zero = _mm_setzero_si128();
+            __m128i bytes =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(keptBytes), zero), zero);
+            if (_mm_movemask_epi8(painted) != 0) {
+                bytes = _mm_or_si128(
+                    _mm_and_si128(painted, discPaintBytes(fromCentre, discRadius, color, site)),
+                    _mm_andnot_si128(painted, bytes));
             }
+            const int32_t packed =
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero));
             uint8_t *pixels = out + 8 * r + c;
-            const uint8_t *kept = still + 8 * r + c;
-            for (int i = 0; i < 4; ++i) {
-                if ((own >> i) & 1) {
-                    pixels[i] = color ? mosaicAt(frame, xs[c + i], ys[r])
-                                      : luminanceAt(frame, xs[c + i], ys[r]);
-                } else if ((painted >> i) & 1) {
-                    pixels[i] = static_cast<uint8_t>(paint[i]);
-                } else {
-                    pixels[i] = kept[i];
-                }
+            std::memcpy(pixels, &packed, sizeof packed);
+            for (int lanes = own; lanes != 0; lanes &= lanes - 1) {
+                const int i = __builtin_ctz(static_cast<unsigned>(lanes));
+                pixels[i] = color ? mosaicAt(frame, xs[c + i], ys[r])
+                                  : luminanceAt(frame, xs[c + i], ys[r]);
             }
         }
     }
@@ -439,7 +443,9 @@ bool Scene::discTouches(const Moving &frame, const PixelBox &box) const {
     }
     const float dx = std::clamp(frame.discX, box.left + 0.5f, box.right + 0.5f) - frame.discX;
     const float dy = std::clamp(frame.discY, box.top + 0.5f, box.bottom + 0.5f) - frame.discY;
-    const float reach = discRadius + edgeWidth + 1;  // one pixel to spare
+    // From edgeWidth / 2 beyond its radius on, the disc covers nothing of a pixel (at() blends
+    // its paint with the amount 0); a quarter of a pixel to spare.
+    const float reach = discRadius + edgeWidth / 2 + 0.25f;
     return dx * dx + dy * dy < reach * reach;
 }
 

@@ -69,10 +69,11 @@ class Scene {
     // The pixels whose values the disc of that frame can change.
     PixelBox discReach(const Moving &frame) const;
     // Whether the disc of that frame can change a pixel of the box: a box that discReach
-    // meets, and whose nearest pixel centre lies within the disc's reach of its centre.
+    // meets, and whose nearest pixel centre lies less than half the soft edge (a pixel) beyond
+    // the disc's radius from its centre.
     bool discTouches(const Moving &frame, const PixelBox &box) const;
     // Whether digit i's value can change a pixel of the box: one whose centre lies less than
-    // edgeWidth / 2 from the digit's cell, with a little to spare.
+    // half the soft edge (a pixel) from the digit's cell, with a little to spare.
     bool digitTouches(int i, const PixelBox &box) const;
 
   private:
