@@ -260,6 +260,7 @@ bool Scene::insideDisc(const Moving &frame, const PixelBox &box) const {
             box.left + 0.5f > plate.right + 2 * edgeWidth);
 }
 
+#if defined(__SSE2__)
 namespace {
 
 // The Bayer filter's site (0 red .. 3 blue) that every pixel of the block lies on, or -1 when
@@ -274,7 +275,6 @@ int blockSite(const int *xs, const int *ys) {
     return (ys[0] & 1) * 2 + (xs[0] & 1);
 }
 
-#if defined(__SSE2__)
 // The bytes that the disc's paint gives four pixels `fromCentre` from the disc's centre: the
 // operations of discPaint, luminance or mosaicSample and toByte in the same order, so the bytes
 // are theirs. Paint is never negative, so truncating value + 0.5 is its floor.
@@ -302,11 +302,9 @@ __m128i discPaintBytes(__m128 fromCentre, float discRadius, bool color, int site
 __m128 pixelCentres(const int *xs) {
     return _mm_setr_ps(xs[0] + 0.5f, xs[1] + 0.5f, xs[2] + 0.5f, xs[3] + 0.5f);
 }
-#endif
 
 }  // namespace
 
-#if defined(__SSE2__)
 // The disc's paint of a block four pixels at a time, as discDistance and discPaint give it.
 void Scene::discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
                       uint8_t *out) const {
