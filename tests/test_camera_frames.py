@@ -134,3 +134,22 @@ def test_frames_across_the_sequence_number_wrap(sdk, name):
         decoded = sim.decode(frame, 0, 0, width, height, np.array(table), color=color)
         assert reader.read(decoded) == sequence
     assert seen == [65533, 65534, 65535, 0, 1]
+
+
+SMALLEST = {"kr5": (64, 16), "nx4-mono": (96, 64), "nx4-colour": (96, 64)}
+
+
+@pytest.mark.parametrize("name", CAMERAS)
+def test_frames_at_the_smallest_size_where_the_disc_crosses_the_counter(sdk, name):
+    """At the smallest resolution the disc passes over the counter's plate (from about frame
+    530 on at 96 x 64, nearly always at 64 x 16), and a block spans several digits. Every block
+    codes the scene; the PSNR that larger frames reach is not stated for frames this small."""
+    sim = sdk
+    handle, color = open_camera(sim, name, sequence=535)
+    width, height = SMALLEST[name]
+    assert sim.set("KSV_SetResolution", handle, width, height) == 0
+    table = (ctypes.c_uint16 * 64)()
+    assert sim.sdk("KSV_GetQuantization2", ctypes.c_void_p(handle), table) == 0
+    for _ in range(3):
+        frame, sequence = grab(sim, handle)
+        check_blocks_code_the_scene(sim, frame, sequence, width, height, np.array(table), color)

@@ -1,9 +1,11 @@
 #include "camera_images.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "coded_grid.h"
@@ -37,17 +39,19 @@ class StillCoding {
     void code(uint32_t sequenceNo, uint8_t *out);
 
   private:
-    // A block that digits reach, with its coded bytes for each value of those digits.
+    // A block that digits reach, with its coded bytes for each value of those digits. A
+    // value's bytes are written once, under digitMutex, before its flag is set.
     struct DigitBlock {
         uint32_t index;
         int digits[maxKeptDigits];
         int digitCount;
-        std::vector<uint8_t> coded;   // blockBytes for each value
-        std::vector<uint8_t> filled;  // whether that value's bytes are there
+        std::vector<uint8_t> coded;                      // blockBytes for each value
+        std::unique_ptr<std::atomic<uint8_t>[]> filled;  // whether that value's bytes are there
     };
 
-    void renderBlock(const Scene::Moving &frame, uint32_t index, uint8_t *pixels) const;
-    void codeBlock(const Scene::Moving &frame, uint32_t index, uint8_t *out) const;
+    // Codes the block of that frame; `stillShown` uses the still scene's pixels where the disc
+    // does not change them.
+    void codeBlock(const Scene::Moving &frame, uint32_t index, bool stillShown, uint8_t *out) const;
     bool discReaches(const Scene::Moving &frame, uint32_t index) const;
 
     ImageInfo info;
@@ -58,10 +62,12 @@ class StillCoding {
     std::vector<int> rowSource;
     std::vector<SourceRange> blockColumns;
     std::vector<SourceRange> blockRows;
+    std::vector<uint8_t> stillPixels;  // each block's 64 pixels of the scene without the disc
     std::vector<uint8_t> still;
+    std::optional<BlockCoder> coder;
     std::vector<uint32_t> uncachedDigitBlocks;  // reached by more digits than are kept
 
-    std::mutex digitMutex;  // guards digitBlocks' bytes
+    std::mutex digitMutex;  // taken to write a digit block's bytes
     std::vector<DigitBlock> digitBlocks;
 };
 
@@ -106,15 +112,20 @@ StillCoding::StillCoding(const ImageInfo &geometry, const uint16_t *table)
     };
     const Scene::Moving first = scene.moving(0);
     pickWidths(info, render(first).data(), table, info.widths);
+    coder.emplace(info.widths, info.cameraTable, info.blockBytes);
+    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     still.resize(info.size);
     writeImageHeader(info, still.data());
+    stillPixels.resize(64 * static_cast<size_t>(blocks));
     const Scene::Moving empty = scene.withoutDisc(first.digits);
-    const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     WorkerPool::shared().run(
         static_cast<int>(blocksDown), threadsFor(blocks, 128, codecThreads()), [&](int by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {
                 const uint32_t index = static_cast<uint32_t>(by) * blocksAcross + bx;
-                codeBlock(empty, index, still.data() + imageHeaderBytes + index * info.blockBytes);
+                uint8_t *pixels = stillPixels.data() + 64 * static_cast<size_t>(index);
+                scene.block(empty, info.color, columnSource.data() + 8 * bx,
+                            rowSource.data() + 8 * by, nullptr, pixels);
+                coder->code(pixels, 8, still.data() + imageHeaderBytes + index * info.blockBytes);
             }
         });
 
@@ -125,7 +136,7 @@ StillCoding::StillCoding(const ImageInfo &geometry, const uint16_t *table)
         DigitBlock block{index, {}, 0, {}, {}};
         bool tooMany = false;
         for (int i = 0; i < sceneDigitCount; ++i) {
-            if (scene.digitReach(i).meets(source)) {
+            if (scene.digitTouches(i, source)) {
                 if (block.digitCount == maxKeptDigits) {
                     tooMany = true;
                     break;
@@ -141,22 +152,20 @@ StillCoding::StillCoding(const ImageInfo &geometry, const uint16_t *table)
                 values *= 10;
             }
             block.coded.resize(values * info.blockBytes);
-            block.filled.resize(values);
+            block.filled.reset(new std::atomic<uint8_t>[values]());
             digitBlocks.push_back(std::move(block));
         }
     }
 }
 
-void StillCoding::renderBlock(const Scene::Moving &frame, uint32_t index, uint8_t *pixels) const {
-    const size_t left = 8 * static_cast<size_t>(index % blocksAcross);
-    const size_t top = 8 * static_cast<size_t>(index / blocksAcross);
-    scene.block(frame, info.color, columnSource.data() + left, rowSource.data() + top, pixels);
-}
-
-void StillCoding::codeBlock(const Scene::Moving &frame, uint32_t index, uint8_t *out) const {
+void StillCoding::codeBlock(const Scene::Moving &frame, uint32_t index, bool stillShown,
+                            uint8_t *out) const {
     uint8_t pixels[64];
-    renderBlock(frame, index, pixels);
-    encodeBlock(pixels, 8, info.widths, info.cameraTable, info.blockBytes, out);
+    scene.block(frame, info.color, columnSource.data() + 8 * (index % blocksAcross),
+                rowSource.data() + 8 * (index / blocksAcross),
+                stillShown ? stillPixels.data() + 64 * static_cast<size_t>(index) : nullptr,
+                pixels);
+    coder->code(pixels, 8, out);
 }
 
 bool StillCoding::discReaches(const Scene::Moving &frame, uint32_t index) const {
@@ -171,28 +180,30 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
     const Scene::Moving frame = scene.moving(sequenceNo);
     const PixelBox reach = scene.discReach(frame);
 
-    {
+    for (DigitBlock &block : digitBlocks) {
+        if (discReaches(frame, block.index)) {
+            continue;  // coded with the disc below
+        }
+        size_t value = 0;
+        for (int k = 0; k < block.digitCount; ++k) {
+            value = 10 * value + static_cast<size_t>(frame.digits[block.digits[k]]);
+        }
+        uint8_t *at = blocks + static_cast<size_t>(block.index) * info.blockBytes;
+        uint8_t *kept = block.coded.data() + value * info.blockBytes;
+        if (block.filled[value].load(std::memory_order_acquire) != 0) {
+            std::memcpy(at, kept, info.blockBytes);
+            continue;
+        }
+        codeBlock(frame, block.index, false, at);
         std::lock_guard<std::mutex> lock(digitMutex);
-        for (DigitBlock &block : digitBlocks) {
-            if (discReaches(frame, block.index)) {
-                continue;  // coded with the disc below
-            }
-            size_t value = 0;
-            for (int k = 0; k < block.digitCount; ++k) {
-                value = 10 * value + static_cast<size_t>(frame.digits[block.digits[k]]);
-            }
-            uint8_t *kept = block.coded.data() + value * info.blockBytes;
-            if (!block.filled[value]) {
-                codeBlock(frame, block.index, kept);
-                block.filled[value] = 1;
-            }
-            std::memcpy(blocks + static_cast<size_t>(block.index) * info.blockBytes, kept,
-                        info.blockBytes);
+        if (block.filled[value].load(std::memory_order_relaxed) == 0) {
+            std::memcpy(kept, at, info.blockBytes);
+            block.filled[value].store(1, std::memory_order_release);
         }
     }
     for (const uint32_t index : uncachedDigitBlocks) {
         if (!discReaches(frame, index)) {
-            codeBlock(frame, index, blocks + static_cast<size_t>(index) * info.blockBytes);
+            codeBlock(frame, index, false, blocks + static_cast<size_t>(index) * info.blockBytes);
         }
     }
 
@@ -219,7 +230,7 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
     WorkerPool::shared().run(parts, threads, [&](int part) {
         for (int i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             const uint32_t index = reached[static_cast<size_t>(i)];
-            codeBlock(frame, index, blocks + static_cast<size_t>(index) * info.blockBytes);
+            codeBlock(frame, index, true, blocks + static_cast<size_t>(index) * info.blockBytes);
         }
     });
 }

@@ -27,10 +27,6 @@ int bitsFor(int32_t v) {
     return magnitude == 0 ? 1 : 33 - __builtin_clz(magnitude);
 }
 
-bool fits(int32_t v, int width) {
-    return width > 0 ? bitsFor(v) <= width : v == 0;
-}
-
 // Rounds to nearest, halves away from zero, as std::lround does, without a library call: the
 // fraction left after truncation is exact for the magnitudes a DCT of 8-bit pixels has.
 int32_t roundHalfAway(float value) {
@@ -44,6 +40,13 @@ int32_t quantize(float coefficient, uint32_t step) {
 }
 
 using Histogram = std::array<std::array<uint32_t, maxValueBits + 2>, 64>;
+
+void storeLittleEndian(uint8_t *at, uint64_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    std::memcpy(at, &value, sizeof value);
+}
 
 // Pass 1: the quantized values of every block at shift 0, and how many bits they need.
 void quantizeRows(const std::vector<uint8_t> &grid, int codedWidth, const uint16_t *table,
@@ -106,71 +109,6 @@ void chooseWidths(const Histogram &needs, uint32_t blocks, uint32_t blockBits, u
     widths[0] = static_cast<uint8_t>(dcWidth);
 }
 
-// Writes fields least significant bit first into consecutive bytes, four bytes at a time.
-class BitWriter {
-  public:
-    explicit BitWriter(uint8_t *out) : out(out) {}
-
-    void put(int32_t value, int width) {
-        pending |= (static_cast<uint64_t>(value) & ((uint64_t{1} << width) - 1)) << pendingBits;
-        pendingBits += width;
-        if (pendingBits >= 32) {
-            for (int i = 0; i < 4; ++i) {
-                *out++ = static_cast<uint8_t>(pending >> (8 * i));
-            }
-            pending >>= 32;
-            pendingBits -= 32;
-        }
-    }
-
-    void flush() {
-        for (; pendingBits > 0; pendingBits -= 8, pending >>= 8) {
-            *out++ = static_cast<uint8_t>(pending);
-        }
-    }
-
-  private:
-    uint8_t *out;
-    uint64_t pending = 0;
-    int pendingBits = 0;
-};
-
-// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
-void packBlock(const uint8_t *pixels, int pitch, const int16_t *values, const uint8_t *widths,
-               const uint16_t *table, uint8_t *out) {
-    int32_t v[64];
-    std::copy(values, values + 64, v);
-    int shift = 0;
-    const auto allFit = [&] {
-        for (int i = 1; i < 64; ++i) {
-            if (widths[i] > 0 && !fits(v[i], widths[i])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!allFit()) {
-        alignas(32) float coefficients[64];
-        blockKernels().forwardDct(pixels, pitch, coefficients);
-        do {
-            ++shift;
-            for (int i = 1; i < 64; ++i) {
-                v[i] = quantize(coefficients[i], static_cast<uint32_t>(table[i]) << shift);
-            }
-        } while (shift < 15 && !allFit());
-    }
-    BitWriter writer(out);
-    writer.put(shift, shiftBits);
-    for (int i = 0; i < 64; ++i) {
-        if (widths[i] == 0) {
-            continue;
-        }
-        const int32_t limit = 1 << (widths[i] - 1);
-        writer.put(std::clamp(v[i], -limit, limit - 1), widths[i]);
-    }
-    writer.flush();
-}
-
 // Pass 1 over the whole picture: every block's values and the widths they ask for.
 struct Quantized {
     std::vector<uint8_t> grid;
@@ -216,34 +154,130 @@ void pickWidths(const ImageInfo &info, const uint8_t *picture, const uint16_t *t
     quantizePicture(info, picture, table, widths);
 }
 
-void encodeBlock(const uint8_t *pixels, int pitch, const uint8_t *widths, const uint16_t *table,
-                 uint32_t blockBytes, uint8_t *out) {
+BlockCoder::BlockCoder(const uint8_t *widths, const uint16_t *table, uint32_t blockBytes)
+    : blockBytes(blockBytes) {
+    for (int i = 0; i < 64; ++i) {
+        step[i] = table[i] == 0 ? 1.0f : static_cast<float>(table[i]);
+        used[i] = table[i] == 0 ? 0 : -1;
+        const int width = widths[i];
+        const int limit = width > 0 ? 1 << (width - 1) : 0;
+        const bool checked = i > 0 && width > 0;
+        low[i] = static_cast<int16_t>(checked ? -limit : INT16_MIN);
+        high[i] = static_cast<int16_t>(checked ? limit - 1 : INT16_MAX);
+        if (width > 0) {
+            fieldIndex[fieldCount] = static_cast<uint8_t>(i);
+            fieldWidth[fieldCount] = static_cast<uint8_t>(width);
+            ++fieldCount;
+        }
+    }
+}
+
+bool BlockCoder::allFit(const int16_t *values) const {
+    typedef int16_t Shorts __attribute__((vector_size(16)));
+    Shorts outside = {};
+    for (int g = 0; g < 64; g += 8) {
+        Shorts v, lowest, highest;
+        std::memcpy(&v, values + g, sizeof v);
+        std::memcpy(&lowest, low + g, sizeof lowest);
+        std::memcpy(&highest, high + g, sizeof highest);
+        outside |= (v < lowest) | (v > highest);
+    }
+    uint64_t lanes[2];
+    std::memcpy(lanes, &outside, sizeof lanes);
+    return (lanes[0] | lanes[1]) == 0;
+}
+
+void BlockCoder::quotients(const uint8_t *pixels, ptrdiff_t pitch, float *out) const {
     alignas(32) float coefficients[64];
     blockKernels().forwardDct(pixels, pitch, coefficients);
-    // quantize() eight coefficients at a time: the same division and rounding in each lane.
+    typedef float Floats __attribute__((vector_size(32)));
+    for (int g = 0; g < 64; g += 8) {
+        Floats c, divisor;
+        std::memcpy(&c, coefficients + g, sizeof c);
+        std::memcpy(&divisor, step + g, sizeof divisor);
+        const Floats q = c / divisor;
+        std::memcpy(out + g, &q, sizeof q);
+    }
+}
+
+// quantize() eight coefficients at a time, the quotients scaled by a power of two first: the
+// quotient by the step times 2^shift is the quotient by the step, scaled exactly.
+void BlockCoder::round(const float *quotients, float scale, int16_t *values) const {
     typedef float Floats __attribute__((vector_size(32)));
     typedef int32_t Ints __attribute__((vector_size(32)));
-    int16_t values[64];
     for (int g = 0; g < 64; g += 8) {
-        Floats c;
-        std::memcpy(&c, coefficients + g, sizeof c);
-        Floats step;
-        Ints used;
-        for (int lane = 0; lane < 8; ++lane) {
-            step[lane] = table[g + lane] == 0 ? 1.0f : static_cast<float>(table[g + lane]);
-            used[lane] = table[g + lane] == 0 ? 0 : -1;
-        }
-        const Floats q = c / step;
+        Floats q;
+        Ints mask;
+        std::memcpy(&q, quotients + g, sizeof q);
+        std::memcpy(&mask, used + g, sizeof mask);
+        q *= scale;
         const Ints whole = __builtin_convertvector(q, Ints);
         const Floats fraction = q - __builtin_convertvector(whole, Floats);
         // A true comparison is -1 in every bit.
-        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & used;
+        const Ints rounded = (whole - (fraction >= 0.5f) + (fraction <= -0.5f)) & mask;
         for (int lane = 0; lane < 8; ++lane) {
             values[g + lane] = static_cast<int16_t>(rounded[lane]);
         }
     }
-    std::memset(out, 0, blockBytes);
-    packBlock(pixels, pitch, values, widths, table, out);
+}
+
+// The smallest AC shift at which the values fit, and the values at that shift.
+int BlockCoder::fitShift(const float *quotients, int16_t *values) const {
+    const int16_t dc = values[0];
+    int shift = 0;
+    while (shift < 15 && !allFit(values)) {
+        ++shift;
+        round(quotients, 1.0f / static_cast<float>(1 << shift), values);
+    }
+    values[0] = dc;
+    return shift;
+}
+
+// Fields least significant bit first, eight bytes stored at a time: the bytes below `at` are
+// complete, the bits from there on wait in `pending`.
+void BlockCoder::write(int shift, const int16_t *values, uint8_t *out) const {
+    // Room for the widest fields the format allows and the last store.
+    uint8_t bits[(shiftBits + maxDcBits + 63 * maxAcBits) / 8 + 9] = {};
+    uint8_t *at = bits;
+    uint64_t pending = static_cast<uint64_t>(shift);
+    int pendingBits = shiftBits;
+    for (int f = 0; f < fieldCount; ++f) {
+        const int width = fieldWidth[f];
+        const int32_t limit = 1 << (width - 1);
+        const uint32_t field =
+            static_cast<uint32_t>(std::clamp<int32_t>(values[fieldIndex[f]], -limit, limit - 1)) &
+            ((1u << width) - 1);
+        pending |= static_cast<uint64_t>(field) << pendingBits;
+        pendingBits += width;
+        storeLittleEndian(at, pending);
+        at += pendingBits / 8;
+        pending >>= pendingBits & ~7;
+        pendingBits &= 7;
+    }
+    storeLittleEndian(at, pending);
+    std::memcpy(out, bits, std::min<size_t>(blockBytes, sizeof bits));
+}
+
+// Pass 2: one block's fields, with the smallest AC shift at which its values fit.
+void BlockCoder::pack(const uint8_t *pixels, ptrdiff_t pitch, const int16_t *values,
+                      uint8_t *out) const {
+    if (allFit(values)) {
+        write(0, values, out);
+        return;
+    }
+    alignas(32) float q[64];
+    quotients(pixels, pitch, q);
+    alignas(16) int16_t shifted[64];
+    std::copy(values, values + 64, shifted);
+    write(fitShift(q, shifted), shifted, out);
+}
+
+void BlockCoder::code(const uint8_t *pixels, ptrdiff_t pitch, uint8_t *out) const {
+    alignas(32) float q[64];
+    quotients(pixels, pitch, q);
+    alignas(16) int16_t values[64];
+    round(q, 1.0f, values);
+    write(fitShift(q, values), values, out);
 }
 
 void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16_t *table,
@@ -257,14 +291,14 @@ void encodeImage(const ImageInfo &geometry, const uint8_t *picture, const uint16
     const uint32_t blocks = static_cast<uint32_t>(blocksAcross) * blocksDown;
     writeImageHeader(info, out);
     uint8_t *blockData = out + imageHeaderBytes;
-    std::memset(blockData, 0, static_cast<size_t>(blocks) * info.blockBytes);
+    const BlockCoder coder(info.widths, table, info.blockBytes);
     WorkerPool::shared().run(parts, threadsFor(blocks, 128, codecThreads()), [&](int part) {
         for (int by = blocksDown * part / parts; by < blocksDown * (part + 1) / parts; ++by) {
             for (int bx = 0; bx < blocksAcross; ++bx) {
                 const size_t index = static_cast<size_t>(by) * blocksAcross + bx;
-                packBlock(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
-                          info.codedWidth, q.values.data() + index * 64, info.widths, table,
-                          blockData + index * info.blockBytes);
+                coder.pack(q.grid.data() + static_cast<size_t>(8 * by) * info.codedWidth + 8 * bx,
+                           info.codedWidth, q.values.data() + index * 64,
+                           blockData + index * info.blockBytes);
             }
         }
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "worker_pool.h"
@@ -260,44 +261,131 @@ bool Scene::insideDisc(const Moving &frame, const PixelBox &box) const {
 }
 
 #if defined(__SSE2__)
-// The disc's paint of a block four pixels at a time: the operations of discDistance, discPaint,
-// luminance and toByte in the same order, so the bytes are theirs. Paint is never negative, so
-// truncating value + 0.5 is its floor.
+namespace {
+
+// The Bayer filter's site (0 red .. 3 blue) that every pixel of the block lies on, or -1 when
+// they lie on several: a colour block lies in one Bayer plane, except where a picture one pixel
+// wide or high repeats its only column or row into the other plane.
+int blockSite(const int *xs, const int *ys) {
+    for (int i = 1; i < 8; ++i) {
+        if (((xs[i] ^ xs[0]) & 1) != 0 || ((ys[i] ^ ys[0]) & 1) != 0) {
+            return -1;
+        }
+    }
+    return (ys[0] & 1) * 2 + (xs[0] & 1);
+}
+
+// The bytes that the disc's paint gives four pixels `fromCentre` from the disc's centre: the
+// operations of discPaint, luminance or mosaicSample and toByte in the same order, so the bytes
+// are theirs. Paint is never negative, so truncating value + 0.5 is its floor.
+__m128i discPaintBytes(__m128 fromCentre, float discRadius, bool color, int site) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 shade = _mm_sub_ps(
+        one, _mm_mul_ps(_mm_set1_ps(0.35f),
+                        _mm_min_ps(one, _mm_div_ps(fromCentre, _mm_set1_ps(discRadius)))));
+    const __m128 red = _mm_mul_ps(_mm_set1_ps(230.0f), shade);
+    const __m128 green = _mm_mul_ps(_mm_set1_ps(95.0f), shade);
+    const __m128 blue = _mm_mul_ps(_mm_set1_ps(45.0f), shade);
+    __m128 value;
+    if (color) {
+        value = site == 0 ? red : (site == 3 ? blue : green);
+    } else {
+        value = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), red),
+                                      _mm_mul_ps(_mm_set1_ps(0.587f), green)),
+                           _mm_mul_ps(_mm_set1_ps(0.114f), blue));
+    }
+    const __m128 clamped = _mm_min_ps(
+        _mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(value, _mm_set1_ps(0.5f))));
+    return _mm_cvttps_epi32(clamped);
+}
+
+__m128 pixelCentres(const int *xs) {
+    return _mm_setr_ps(xs[0] + 0.5f, xs[1] + 0.5f, xs[2] + 0.5f, xs[3] + 0.5f);
+}
+
+}  // namespace
+
+// The disc's paint of a block four pixels at a time, as discDistance and discPaint give it.
 void Scene::discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
                       uint8_t *out) const {
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 radius = _mm_set1_ps(discRadius);
     const __m128 centreX = _mm_set1_ps(frame.discX);
-    // A colour block lies in one Bayer plane: the same filter colour for all its pixels.
-    const int site = (ys[0] & 1) * 2 + (xs[0] & 1);
+    const int site = blockSite(xs, ys);
     for (int r = 0; r < 8; ++r) {
         const float dy = ys[r] + 0.5f - frame.discY;
         const __m128 dy2 = _mm_set1_ps(dy * dy);
         for (int c = 0; c < 8; c += 4) {
-            const __m128 px =
-                _mm_setr_ps(xs[c] + 0.5f, xs[c + 1] + 0.5f, xs[c + 2] + 0.5f, xs[c + 3] + 0.5f);
-            const __m128 dx = _mm_sub_ps(px, centreX);
+            const __m128 dx = _mm_sub_ps(pixelCentres(xs + c), centreX);
             const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
-            const __m128 shade = _mm_sub_ps(
-                one, _mm_mul_ps(_mm_set1_ps(0.35f), _mm_min_ps(one, _mm_div_ps(distance, radius))));
-            const __m128 red = _mm_mul_ps(_mm_set1_ps(230.0f), shade);
-            const __m128 green = _mm_mul_ps(_mm_set1_ps(95.0f), shade);
-            const __m128 blue = _mm_mul_ps(_mm_set1_ps(45.0f), shade);
-            __m128 value;
-            if (color) {
-                value = site == 0 ? red : (site == 3 ? blue : green);
-            } else {
-                value = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), red),
-                                              _mm_mul_ps(_mm_set1_ps(0.587f), green)),
-                                   _mm_mul_ps(_mm_set1_ps(0.114f), blue));
-            }
-            const __m128 clamped = _mm_min_ps(
-                _mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(value, half)));
             alignas(16) int32_t bytes[4];
-            _mm_store_si128(reinterpret_cast<__m128i *>(bytes), _mm_cvttps_epi32(clamped));
+            _mm_store_si128(reinterpret_cast<__m128i *>(bytes),
+                            discPaintBytes(distance, discRadius, color, site));
             for (int i = 0; i < 4; ++i) {
                 out[8 * r + c + i] = static_cast<uint8_t>(bytes[i]);
+            }
+        }
+    }
+}
+
+// A block that the disc's edge may cross, four pixels at a time. What at() gives a pixel away
+// from the plate: the still pixel where the disc does not cover it at all (blending nothing
+// leaves it as it is), the disc's paint where the disc covers it whole; only the pixels of the
+// soft edge and those near the plate take at() itself.
+void Scene::discEdgeBlock(const Moving &frame, bool color, const int *xs, const int *ys,
+                          const uint8_t *still, uint8_t *out) const {
+    const int site = blockSite(xs, ys);
+    const float reach = discRadius + edgeWidth;
+    const __m128 reaches = _mm_set1_ps(reach);
+    const __m128 centreX = _mm_set1_ps(frame.discX);
+    const __m128 noSign = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (int r = 0; r < 8; ++r) {
+        const float py = ys[r] + 0.5f;
+        const float dy = py - frame.discY;
+        const bool rowNear = std::abs(dy) < reach;
+        const __m128 dy2 = _mm_set1_ps(dy * dy);
+        const __m128 plateRows = _mm_set1_ps(std::max(plate.top - py, py - plate.bottom));
+        for (int c = 0; c < 8; c += 4) {
+            const __m128 px = pixelCentres(xs + c);
+            const __m128 dx = _mm_sub_ps(px, centreX);
+            // fromCentre and coverage as at() takes them
+            const __m128 near =
+                rowNear ? _mm_cmplt_ps(_mm_and_ps(dx, noSign), reaches) : _mm_setzero_ps();
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
+            const __m128 fromCentre =
+                _mm_or_ps(_mm_and_ps(near, distance), _mm_andnot_ps(near, reaches));
+            const __m128 cover = _mm_min_ps(
+                _mm_set1_ps(1.0f),
+                _mm_max_ps(_mm_setzero_ps(),
+                           _mm_sub_ps(_mm_set1_ps(0.5f),
+                                      _mm_div_ps(_mm_sub_ps(fromCentre, _mm_set1_ps(discRadius)),
+                                                 _mm_set1_ps(edgeWidth)))));
+            const __m128 plateDistance =
+                _mm_max_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(plate.left), px),
+                                      _mm_sub_ps(px, _mm_set1_ps(plate.right))),
+                           plateRows);
+            const int own =
+                _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(plateDistance, _mm_set1_ps(edgeWidth)),
+                                          _mm_and_ps(_mm_cmpgt_ps(cover, _mm_setzero_ps()),
+                                                     _mm_cmplt_ps(cover, _mm_set1_ps(1.0f)))));
+            // The still pixels, or the paint where the disc covers them whole.
+            const __m128i painted = _mm_castps_si128(_mm_cmpge_ps(cover, _mm_set1_ps(1.0f)));
+            int32_t keptBytes;
+            std::memcpy(&keptBytes, still + 8 * r + c, sizeof keptBytes);
+            const __m128i zero = _mm_setzero_si128();
+            __m128i bytes =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(keptBytes), zero), zero);
+            if (_mm_movemask_epi8(painted) != 0) {
+                bytes = _mm_or_si128(
+                    _mm_and_si128(painted, discPaintBytes(fromCentre, discRadius, color, site)),
+                    _mm_andnot_si128(painted, bytes));
+            }
+            const int32_t packed =
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero));
+            uint8_t *pixels = out + 8 * r + c;
+            std::memcpy(pixels, &packed, sizeof packed);
+            for (int lanes = own; lanes != 0; lanes &= lanes - 1) {
+                const int i = __builtin_ctz(static_cast<unsigned>(lanes));
+                pixels[i] = color ? mosaicAt(frame, xs[c + i], ys[r])
+                                  : luminanceAt(frame, xs[c + i], ys[r]);
             }
         }
     }
@@ -305,23 +393,25 @@ void Scene::discBlock(const Moving &frame, bool color, const int *xs, const int 
 #endif
 
 void Scene::block(const Moving &frame, bool color, const int *xs, const int *ys,
-                  uint8_t *out) const {
-    const PixelBox box = {*std::min_element(xs, xs + 8), *std::min_element(ys, ys + 8),
-                          *std::max_element(xs, xs + 8), *std::max_element(ys, ys + 8)};
-    if (insideDisc(frame, box)) {
-        // What at() gives there, without looking at the still scene.
+                  const uint8_t *still, uint8_t *out) const {
 #if defined(__SSE2__)
-        discBlock(frame, color, xs, ys, out);
-        return;
-#endif
-        for (int r = 0; r < 8; ++r) {
-            for (int c = 0; c < 8; ++c) {
-                const Rgb paint = discPaint(discDistance(frame, xs[c] + 0.5f, ys[r] + 0.5f));
-                *out++ = color ? mosaicSample(paint, xs[c], ys[r]) : luminance(paint);
-            }
+    // A colour block whose pixels lie on several filter sites takes at() for each.
+    if (frame.hasDisc && (!color || blockSite(xs, ys) >= 0)) {
+        const PixelBox box = {*std::min_element(xs, xs + 8), *std::min_element(ys, ys + 8),
+                              *std::max_element(xs, xs + 8), *std::max_element(ys, ys + 8)};
+        if (insideDisc(frame, box)) {
+            // What at() gives there, without looking at the still scene.
+            discBlock(frame, color, xs, ys, out);
+            return;
         }
-        return;
+        if (still != nullptr) {
+            discEdgeBlock(frame, color, xs, ys, still, out);
+            return;
+        }
     }
+#else
+    (void)still;
+#endif
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             *out++ = color ? mosaicAt(frame, xs[c], ys[r]) : luminanceAt(frame, xs[c], ys[r]);
@@ -351,18 +441,20 @@ bool Scene::discTouches(const Moving &frame, const PixelBox &box) const {
     }
     const float dx = std::clamp(frame.discX, box.left + 0.5f, box.right + 0.5f) - frame.discX;
     const float dy = std::clamp(frame.discY, box.top + 0.5f, box.bottom + 0.5f) - frame.discY;
-    const float reach = discRadius + edgeWidth + 1;  // one pixel to spare
+    // From edgeWidth / 2 beyond its radius on, the disc covers nothing of a pixel (at() blends
+    // its paint with the amount 0); a quarter of a pixel to spare.
+    const float reach = discRadius + edgeWidth / 2 + 0.25f;
     return dx * dx + dy * dy < reach * reach;
 }
 
-// Digit i lights pixels whose centre lies less than edgeWidth / 2 from its segments, all within
-// its cell; elsewhere its value changes nothing. One pixel more on each side, as above.
-PixelBox Scene::digitReach(int i) const {
-    const float left = digitLeft(i);
-    const float top = plate.top + stroke;
-    const float margin = edgeWidth / 2 + 0.5f;
-    return {floorToInt(left - margin) - 1, floorToInt(top - margin) - 1,
-            ceilToInt(left + digitWidth + margin) + 1, ceilToInt(top + digitHeight + margin) + 1};
+// Digit i lights pixels whose centre lies less than edgeWidth / 2 from its cell (digitDistance
+// skips it for the others); the box's pixel centre nearest to the cell on each axis is the
+// nearest one. A tenth of a pixel to spare keeps the test safe from rounding.
+bool Scene::digitTouches(int i, const PixelBox &box) const {
+    const Box &cell = cells[i];
+    const float x = std::clamp((cell.left + cell.right) / 2, box.left + 0.5f, box.right + 0.5f);
+    const float y = std::clamp((cell.top + cell.bottom) / 2, box.top + 0.5f, box.bottom + 0.5f);
+    return cell.distance(x, y) < edgeWidth / 2 + 0.1f;
 }
 
 void renderScene(int width, int height, bool color, uint32_t sequenceNo, uint8_t *out) {

@@ -57,8 +57,11 @@ class Scene {
 
     Rgb at(const Moving &frame, int x, int y) const;
     // The 8x8 block of pixels at columns xs[0..7] and rows ys[0..7], as luminance or as the
-    // Bayer mosaic's samples, row by row into out.
-    void block(const Moving &frame, bool color, const int *xs, const int *ys, uint8_t *out) const;
+    // Bayer mosaic's samples, row by row into out. `still`, where given, holds the same block of
+    // the scene without the disc, showing any digits: then only the pixels that the disc's edge
+    // crosses or that lie near the digits' plate are worked out.
+    void block(const Moving &frame, bool color, const int *xs, const int *ys, const uint8_t *still,
+               uint8_t *out) const;
     uint8_t luminanceAt(const Moving &frame, int x, int y) const;
     // The sample the Bayer filter's site at (x, y) lets through.
     uint8_t mosaicAt(const Moving &frame, int x, int y) const;
@@ -66,10 +69,12 @@ class Scene {
     // The pixels whose values the disc of that frame can change.
     PixelBox discReach(const Moving &frame) const;
     // Whether the disc of that frame can change a pixel of the box: a box that discReach
-    // meets, and whose nearest pixel centre lies within the disc's reach of its centre.
+    // meets, and whose nearest pixel centre lies less than half the soft edge (a pixel) beyond
+    // the disc's radius from its centre.
     bool discTouches(const Moving &frame, const PixelBox &box) const;
-    // The pixels whose values digit i's value can change.
-    PixelBox digitReach(int i) const;
+    // Whether digit i's value can change a pixel of the box: one whose centre lies less than
+    // half the soft edge (a pixel) from the digit's cell, with a little to spare.
+    bool digitTouches(int i, const PixelBox &box) const;
 
   private:
     struct Box {
@@ -83,6 +88,8 @@ class Scene {
     bool insideDisc(const Moving &frame, const PixelBox &box) const;
     void discBlock(const Moving &frame, bool color, const int *xs, const int *ys,
                    uint8_t *out) const;
+    void discEdgeBlock(const Moving &frame, bool color, const int *xs, const int *ys,
+                       const uint8_t *still, uint8_t *out) const;
     float digitDistance(const Moving &frame, float x, float y) const;
     float digitLeft(int i) const;
     bool nearDigits(float x, float y) const;
