@@ -13,18 +13,8 @@ DecodePlan makeDecodePlan(const ImageInfo &info, const uint8_t *blocks, const ui
     plan.blocks = blocks;
     plan.blocksEnd = blocks + (info.size - imageHeaderBytes);
     const FieldLayout layout = fieldLayout(info.widths);
-    for (int kind = 0; kind < 3; ++kind) {
-        const int n = 1 << kind;
-        uint8_t *bits = plan.fieldsBeyond[kind];
-        std::fill(bits, bits + maxBlockBytes, uint8_t{0});
-        for (int i = 0, bit = shiftBits; i < 64; bit += info.widths[i], ++i) {
-            if (i / 8 >= n || i % 8 >= n) {
-                for (int b = bit; b < bit + info.widths[i]; ++b) {
-                    bits[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
-                }
-            }
-        }
-    }
+    std::fill(&plan.fieldsBeyond[0][0], &plan.fieldsBeyond[0][0] + sizeof plan.fieldsBeyond,
+              uint8_t{0});
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int natural = 8 * row + col;
@@ -43,6 +33,17 @@ DecodePlan makeDecodePlan(const ImageInfo &info, const uint8_t *blocks, const ui
             const int bitShift = field ? 32 - layout.leftShift[natural] - width : 0;
             plan.raise[half][lane] = static_cast<int16_t>(field ? 1 << (16 - bitShift - width) : 0);
             plan.lower[half][lane] = static_cast<int16_t>(field ? 1 << width : 0);
+            // The field's bits, in the two bytes it lies in, for every kind of block whose rows
+            // and columns leave it out.
+            const uint32_t bits = field ? ((1u << width) - 1) << bitShift : 0;
+            for (int kind = 0; kind < 3; ++kind) {
+                if (std::max(row, col) >= 1 << kind) {
+                    for (int b = 0; b < 2 && layout.byteOffset[natural] + b < maxBlockBytes; ++b) {
+                        plan.fieldsBeyond[kind][layout.byteOffset[natural] + b] |=
+                            static_cast<uint8_t>(bits >> (8 * b));
+                    }
+                }
+            }
             for (int b = 0; b < 2; ++b) {
                 const int source = layout.byteOffset[natural] + b;
                 plan.shuffleLow[half][2 * lane + b] =
