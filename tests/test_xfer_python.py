@@ -158,12 +158,14 @@ def test_a_callback_frame_carries_the_sdk_record_and_the_resolution_begin_read(c
     buffer = forced.frame(b"\x00\xffabc", sequence_no=65535, damaged=7)
     forced.frame(b"", size=0, sequence_no=0, damaged=0)
     cam.camera.endXfer()
-    seq, size, damaged, resolution, data = recorder.frames[-2]
+    # The camera's own frames may come before, between or after the two forced ones.
+    by_size = {frame[1]: frame for frame in recorder.frames}
+    seq, size, damaged, resolution, data = by_size[5]
     assert (seq, size, damaged) == (65535, 5, True)
     assert (resolution.width, resolution.height) == (4321, 128)
     assert data.dtype == np.uint8 and data.tobytes() == b"\x00\xffabc"
     assert buffer.raw == b"\x00\xffabc"  # the SDK's bytes are only read
-    seq, size, damaged, _, data = recorder.frames[-1]
+    seq, size, damaged, _, data = by_size[0]
     assert (seq, size, damaged, data.shape) == (0, 0, False, (0,))
 
 
