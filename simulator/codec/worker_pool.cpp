@@ -18,18 +18,36 @@ constexpr std::chrono::microseconds spinBeforeSleep{50};
 
 }  // namespace
 
+// The parts are split into one run of consecutive parts per thread. Each thread starts on its
+// own run, so that a picture's bands keep going to the same threads from one job to the next
+// (and their memory stays in those cores' caches), then helps with the others' runs.
 struct WorkerPool::Job {
+    struct alignas(64) Run {
+        std::atomic<int> next{0};
+        int end = 0;
+    };
+
     const std::function<void(int)> &part;
-    const int parts;
-    std::atomic<int> next{0};
+    const int runs;
+    Run run[maxWorkers + 1];
     std::atomic<int> helpersOut{0};  // helpers handed the job that have not let go of it
 
-    Job(const std::function<void(int)> &part, int parts) : part(part), parts(parts) {}
+    Job(const std::function<void(int)> &part, int parts, int threads) : part(part), runs(threads) {
+        for (int r = 0; r < runs; ++r) {
+            run[r].next.store(static_cast<int>(static_cast<long long>(parts) * r / runs),
+                              std::memory_order_relaxed);
+            run[r].end = static_cast<int>(static_cast<long long>(parts) * (r + 1) / runs);
+        }
+    }
 
-    void takeParts() {
-        for (int i = next.fetch_add(1, std::memory_order_relaxed); i < parts;
-             i = next.fetch_add(1, std::memory_order_relaxed)) {
-            part(i);
+    // Runs parts until none is left, starting with run `home`.
+    void takeParts(int home) {
+        for (int k = 0; k < runs; ++k) {
+            Run &from = run[(home + k) % runs];
+            for (int i = from.next.fetch_add(1, std::memory_order_relaxed); i < from.end;
+                 i = from.next.fetch_add(1, std::memory_order_relaxed)) {
+                part(i);
+            }
         }
     }
 };
@@ -40,6 +58,8 @@ struct WorkerPool::Worker {
     // The job handed to this worker and not yet taken up: the worker or the job's caller,
     // whichever comes first, swaps it out.
     std::atomic<Job *> handed{nullptr};
+    int home = 0;       // the run of the handed job to start with, written before it is handed
+    int index = 0;      // the worker's place in the pool, for a steady order of helpers
     bool stop = false;  // guarded by mutex
     std::thread thread;
 };
@@ -93,6 +113,7 @@ std::vector<WorkerPool::Worker *> WorkerPool::takeIdle(int count) {
         } else if (workers.size() < static_cast<size_t>(maxWorkers)) {
             auto worker = std::make_unique<Worker>();
             Worker *started = worker.get();
+            started->index = static_cast<int>(workers.size());
             started->thread = std::thread([this, started] { work(*started); });
             workers.push_back(std::move(worker));
             taken.push_back(started);
@@ -105,13 +126,17 @@ std::vector<WorkerPool::Worker *> WorkerPool::takeIdle(int count) {
 
 void WorkerPool::run(int parts, int threads, const std::function<void(int)> &part) {
     const int helpers = std::min(threads, parts) - 1;
-    Job job(part, parts);
     std::vector<Worker *> helping;
     if (helpers > 0) {
         helping = takeIdle(helpers);
+        std::sort(helping.begin(), helping.end(),
+                  [](const Worker *a, const Worker *b) { return a->index < b->index; });
     }
+    Job job(part, parts, static_cast<int>(helping.size()) + 1);
     job.helpersOut.store(static_cast<int>(helping.size()), std::memory_order_relaxed);
-    for (Worker *worker : helping) {
+    for (size_t h = 0; h < helping.size(); ++h) {
+        Worker *worker = helping[h];
+        worker->home = static_cast<int>(h) + 1;
         worker->handed.store(&job, std::memory_order_release);
         // A worker that is still spinning takes the job up without the wake-up; one that is
         // about to sleep holds the lock while it checks for a job, so it sees this one or is
@@ -121,7 +146,7 @@ void WorkerPool::run(int parts, int threads, const std::function<void(int)> &par
         }
         worker->wake.notify_one();
     }
-    job.takeParts();
+    job.takeParts(0);
     // Helpers that have not taken the job up yet are not needed any more: they go back to
     // the idle workers as they are.
     std::vector<Worker *> untaken;
@@ -177,7 +202,7 @@ void WorkerPool::work(Worker &worker) {
         if (job == nullptr) {
             continue;
         }
-        job->takeParts();
+        job->takeParts(worker.home);
         // The job may be gone once this is seen: nothing of it is touched after.
         job->helpersOut.fetch_sub(1, std::memory_order_release);
         std::lock_guard<std::mutex> lock(mutex);

@@ -6,7 +6,9 @@
 // costs a wake-up call per helper and no contended lock; a worker that finished a job moments
 // ago is still looking for the next and takes it up without one. When the caller has run out of
 // parts, helpers that have not started yet are taken back instead of waited for; the caller
-// waits only for helpers that are finishing a part.
+// waits only for helpers that are finishing a part. Each thread of a job starts on its own run of
+// consecutive parts, the helpers in a steady order, so that one picture's bands go to the same
+// cores job after job.
 #ifndef KSVSIM_CODEC_WORKER_POOL_H
 #define KSVSIM_CODEC_WORKER_POOL_H
 
