@@ -121,14 +121,16 @@ KSVSIM_KERNEL void forwardDct8(F8 (&v)[8]) {
     v[7] = d0 * c7 - d1 * c5 + d2 * c3 - d3 * c1;
 }
 
+// Lane picks of the transposes: pairs of lanes, pairs of pairs and halves of two vectors.
+constexpr I8 unpackLow = {0, 8, 1, 9, 4, 12, 5, 13};
+constexpr I8 unpackHigh = {2, 10, 3, 11, 6, 14, 7, 15};
+constexpr I8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
+constexpr I8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
+constexpr I8 halvesLow = {0, 1, 2, 3, 8, 9, 10, 11};
+constexpr I8 halvesHigh = {4, 5, 6, 7, 12, 13, 14, 15};
+
 // Transposes 8 vectors of 8 lanes.
 KSVSIM_KERNEL void transpose8(F8 (&v)[8]) {
-    constexpr I8 unpackLow = {0, 8, 1, 9, 4, 12, 5, 13};
-    constexpr I8 unpackHigh = {2, 10, 3, 11, 6, 14, 7, 15};
-    constexpr I8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
-    constexpr I8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
-    constexpr I8 halvesLow = {0, 1, 2, 3, 8, 9, 10, 11};
-    constexpr I8 halvesHigh = {4, 5, 6, 7, 12, 13, 14, 15};
     F8 t[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = __builtin_shuffle(v[i], v[i + 1], unpackLow);
@@ -152,14 +154,9 @@ KSVSIM_KERNEL void transpose8(F8 (&v)[8]) {
 // do the rest. The other rows are not formed: the shorter inverse DCT does not read them.
 template <int rows>
 KSVSIM_KERNEL void transposeLow(F8 (&v)[8]) {
-    constexpr I8 joinHalves = {0, 1, 2, 3, 8, 9, 10, 11};
-    constexpr I8 unpackLow = {0, 8, 1, 9, 4, 12, 5, 13};
-    constexpr I8 unpackHigh = {2, 10, 3, 11, 6, 14, 7, 15};
-    constexpr I8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
-    constexpr I8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
     F8 w[4];
     for (int i = 0; i < 4; ++i) {
-        w[i] = __builtin_shuffle(v[i], v[i + 4], joinHalves);
+        w[i] = __builtin_shuffle(v[i], v[i + 4], halvesLow);
     }
     const F8 t0 = __builtin_shuffle(w[0], w[1], unpackLow);
     const F8 t2 = __builtin_shuffle(w[2], w[3], unpackLow);
