@@ -31,9 +31,9 @@ KSVSIM_KERNEL void storeFourRows(__m256i rows, uint8_t *out, ptrdiff_t pitch) {
     const __m128i first = _mm256_castsi256_si128(rows);
     const __m128i second = _mm256_extracti128_si256(rows, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), first);
-    _mm_storeh_pd(reinterpret_cast<double *>(out + pitch), _mm_castsi128_pd(first));
+    _mm_storeh_pi(reinterpret_cast<__m64 *>(out + pitch), _mm_castsi128_ps(first));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * pitch), second);
-    _mm_storeh_pd(reinterpret_cast<double *>(out + 3 * pitch), _mm_castsi128_pd(second));
+    _mm_storeh_pi(reinterpret_cast<__m64 *>(out + 3 * pitch), _mm_castsi128_ps(second));
 }
 
 KSVSIM_KERNEL void storeRows(const I8 (&pixels)[8], uint8_t *out, ptrdiff_t pitch) {
