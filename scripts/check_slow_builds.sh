@@ -27,7 +27,8 @@ run_suite() {
     local i
     for i in $(seq "$runs"); do
         echo "== suite run $i of $runs ($mode)"
-        "$@" python3 -m pytest -q -p no:cacheprovider || return 1
+        "$@" python3 -m pytest -q -p no:cacheprovider ${pytest_capture:+"--capture=$pytest_capture"} ||
+            return 1
     done
 }
 
@@ -77,7 +78,10 @@ sanitized_suite() {
     # The runtime comes first; libstdc++ is preloaded beside it, or the runtime finds no C++
     # throw to intercept in the interpreter (which does not link it) and aborts at the first
     # exception. Reports go to files: a process that a sanitizer stops loses its captured stderr.
+    # UndefinedBehaviorSanitizer inside the preloaded runtime ignores log_path and writes to
+    # stderr, so the suite's own file descriptors are left uncaptured: its reports reach the log.
     rm -rf "$reports" && mkdir -p "$reports"
+    pytest_capture=sys
     # The test-only builds take the flags from the environment, in folders of their own.
     passed=1
     run_suite env CXXFLAGS="$compile" LDFLAGS="$link" \
