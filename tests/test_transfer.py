@@ -75,6 +75,18 @@ def open_small_usb(sim):
     return handle
 
 
+# Every callback handed to the simulator, held until its transfer has surely stopped: ctypes frees
+# a callback that nothing references any more, while the transfer's thread may still call it.
+HANDED_OVER = []
+
+
+@pytest.fixture(autouse=True)
+def handed_over(sim):
+    yield
+    sim.reset()  # returns once every transfer's thread has ended
+    HANDED_OVER.clear()
+
+
 @pytest.fixture
 def camera(sdk):
     """A USB camera open through the simulator, small and fast."""
@@ -84,7 +96,12 @@ def camera(sdk):
 
 
 def begin(sim, handle, recorder):
-    return sim.sdk("KSV_BeginXferData", ctypes.c_void_p(handle), recorder.callback, None)
+    return begin_with(sim, handle, recorder.callback)
+
+
+def begin_with(sim, handle, callback):
+    HANDED_OVER.append(callback)
+    return sim.sdk("KSV_BeginXferData", ctypes.c_void_p(handle), callback, None)
 
 
 def end(sim, handle):
@@ -161,8 +178,7 @@ def test_every_counted_drop_shows_as_a_gap_in_the_sequence(sim, camera):
         if len(sequence) <= 2:
             time.sleep(0.2)
 
-    callback = XFER_CALLBACK(on_frame)
-    assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(camera), callback, None) == 0
+    assert begin_with(sim, camera, XFER_CALLBACK(on_frame)) == 0
     wait_for(lambda: len(sequence) >= 2 + 3 * ring)
     assert end(sim, camera) == 0
     dropped = dropped_frames(sim)
@@ -182,7 +198,7 @@ def test_transfer_state_refuses_a_second_begin_and_settings_it_depends_on(sim, c
     assert begin(sim, camera, Recorder()) == 23
     assert sim.set("KSV_SetResolution", camera, 128, 64) == 23
     assert sim.set("KSV_SetRingBufferCount", camera, 8) == 23
-    assert sim.sdk("KSV_BeginXferData", ctypes.c_void_p(0), recorder.callback, None) == 10
+    assert begin_with(sim, 0, recorder.callback) == 10
     assert end(sim, camera) == 0
     assert end(sim, camera) == 0  # nothing left to stop
     assert sim.set("KSV_SetResolution", camera, 128, 64) == 0
