@@ -180,3 +180,42 @@ def test_the_release_frees_cameras_whose_close_failed():
     )
     # Two closes of the first camera, one of the second.
     assert out == "3\nopened again\n"
+
+
+# Calls that let go of the interpreter lock, each looped by a daemon thread while the main thread
+# ends: the thread comes back for the lock while the interpreter is being finalized.
+LOCK_RELEASING_LOOPS = {
+    "decode": "d.decode(b, r)",
+    "decodeDCT": "d.decodeDCT(b, 0, 0, 96, 64)",
+    "decodeDC": "d.decodeDC(b, 0, 0, 12, 8)",
+    "decodeGPU": "d.decodeGPU(b)",
+    "grab": "c.grab()",
+    "endXfer": "c.endXfer()",
+    "close": "c.beginXfer(lambda frame: None); c.close(); c.open()",
+}
+
+
+@pytest.mark.parametrize("call", list(LOCK_RELEASING_LOOPS.values()), ids=list(LOCK_RELEASING_LOOPS))
+def test_process_exits_cleanly_while_a_thread_is_inside_a_call_without_the_lock(call):
+    result = run_python(
+        f"""
+        import threading, time
+        import pyksvlib as k
+        c = k.CameraFactory().create(ip="192.168.10.10")
+        c.setResolution(96, 64)
+        x = c.grab(); b = x.data(); r = x.resolution(); d = c.decoder()
+        d.setupGPUDecode(k.GPUSetup(96, 64))
+        looping = threading.Event()
+
+        def loop():
+            while True:
+                {call}
+                looping.set()
+
+        threading.Thread(target=loop, daemon=True).start()
+        looping.wait(60)
+        time.sleep(0.1)
+        print("exiting")
+        """
+    )
+    assert (result.returncode, result.stdout, result.stderr) == (0, "exiting\n", "")

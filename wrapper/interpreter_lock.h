@@ -8,6 +8,9 @@
 bool interpreterRunning();
 // Called at process exit, after the interpreter has gone, before cameras are closed there.
 void interpreterFinished();
+// Called at exit, with the lock held, before the interpreter is finalized: from then on a thread
+// other than the caller that let go of the lock inside a call never takes it back.
+void closeInterpreterLockReturns();
 
 // Releases the interpreter lock for its lifetime when the interpreter is running and this thread
 // holds the lock, and takes it back when it ends; otherwise it does nothing, so it is safe on
