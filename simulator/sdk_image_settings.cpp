@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ksvlib.h"
+#include "reported_format.h"
 #include "sdk_camera_call.h"
 
 using namespace ksvsim;
@@ -43,13 +44,25 @@ std::string tableText(const uint16_t *table) noexcept {
 
 KSVLIB_API KSVRESULT KSV_GetResolution(KSV_HANDLE handle, int32_t *width, int32_t *height) {
     return getPair("KSV_GetResolution", handle, "width", width, "height", height,
-                   [](const Camera &camera) { return sizePair(camera.image.resolution()); });
+                   [&](const Camera &camera) {
+                       // The camera's own resolution, whatever output a test forces.
+                       noteReportedResolution(handle, camera.id(), camera.image.resolution());
+                       return sizePair(camera.image.resolution());
+                   });
 }
 
 KSVLIB_API KSVRESULT KSV_SetResolution(KSV_HANDLE handle, int32_t width, int32_t height) {
     return idleSetting("KSV_SetResolution",
                        callArgs("handle", handle, "width", width, "height", height), handle,
-                       [&](Camera &camera) { return camera.image.setResolution(width, height); });
+                       [&](Camera &camera) {
+                           const KSVRESULT result = camera.image.setResolution(width, height);
+                           if (result == KSV_SUCCEEDED) {
+                               // The caller knows the resolution that it set.
+                               noteReportedResolution(handle, camera.id(),
+                                                      camera.image.resolution());
+                           }
+                           return result;
+                       });
 }
 
 KSVLIB_API KSVRESULT KSV_GetMaxResolution(KSV_HANDLE handle, int32_t *width, int32_t *height) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "camera_frames.h"
+#include "reported_format.h"
 #include "sdk_camera_call.h"
 #include "transfer.h"
 
@@ -35,10 +36,19 @@ std::chrono::nanoseconds singleTimeout(const FrameSettings &settings) {
 }  // namespace
 
 KSVLIB_API KSVRESULT KSV_GetXferDataSize(KSV_HANDLE handle, uint32_t *size) {
-    return getValue("KSV_GetXferDataSize", handle, "size", size, [](const Camera &camera) {
-        const Size resolution = camera.image.resolution();
-        return cameraFrameSize(camera.model().deviceCode, resolution.width, resolution.height);
-    });
+    uint64_t cameraId = 0;
+    const KSVRESULT result =
+        getValue("KSV_GetXferDataSize", handle, "size", size, [&](const Camera &camera) {
+            cameraId = camera.id();
+            const Size resolution = camera.image.resolution();
+            return cameraFrameSize(camera.model().deviceCode, resolution.width,
+                                   resolution.height);
+        });
+    if (result == KSV_SUCCEEDED) {
+        // The size reported, a forced one included: the caller sizes its buffer from it.
+        noteReportedFrameSize(handle, cameraId, *size);
+    }
+    return result;
 }
 
 KSVLIB_API KSVRESULT KSV_GetMaxXferDataSize(KSV_HANDLE handle, uint32_t *size) {
@@ -83,12 +93,24 @@ KSVLIB_API KSVRESULT KSV_GetSingleXferData(KSV_HANDLE handle, KSV_XFER_DATA *dat
             if (opened != KSV_SUCCEEDED) {
                 return opened;
             }
+            // The frame that this thread was told to expect: another thread may have changed
+            // the resolution since, and the caller's buffer holds only the size it was told.
+            const ReportedFormat reported = takeReportedFormat(handle, cameraId);
+            const Size expected = reported.resolution.value_or(settings.resolution);
+            capacity = reported.frameSize.value_or(capacity);
+            const auto deliver = [&](const TakenFrame &frame) {
+                if (frame.width != expected.width || frame.height != expected.height ||
+                    cameraFrameSize(frame.deviceCode, frame.width, frame.height) > capacity) {
+                    return KSV_ERROR_NOTEQUAL_READ_SIZE;
+                }
+                return writeFrame(frame, data, capacity);
+            };
 
             // During a continuous transfer: its newest frame at once.
             TakenFrame frame;
             KSVRESULT latest = KSV_SUCCEEDED;
             if (Transfers::instance().latestFrame(cameraId, &frame, &latest)) {
-                return latest == KSV_SUCCEEDED ? writeFrame(frame, data, capacity) : latest;
+                return latest == KSV_SUCCEEDED ? deliver(frame) : latest;
             }
 
             // Otherwise the camera's next frame, within the single time-out.
@@ -109,7 +131,7 @@ KSVLIB_API KSVRESULT KSV_GetSingleXferData(KSV_HANDLE handle, KSV_XFER_DATA *dat
             if (taken != KSV_SUCCEEDED) {
                 return taken;
             }
-            // Never more than the frame size that the caller asked for before the wait.
-            return writeFrame(frame, data, capacity);
+            // The camera may have changed its resolution while the caller waited.
+            return deliver(frame);
         });
 }

@@ -359,3 +359,49 @@ def test_begin_and_end_repeated_leave_no_transfer_behind(sim, camera):
     let_frames_pass(sim, camera)
     assert len(recorder.frames) == delivered
     assert sim.set("KSV_SetResolution", camera, 128, 64) == 0
+
+
+def set_resolution_elsewhere(sim, handle, width, height):
+    """Another thread's resolution change, as a program with several threads makes it."""
+    results = []
+    thread = threading.Thread(
+        target=lambda: results.append(sim.set("KSV_SetResolution", handle, width, height)))
+    thread.start()
+    thread.join()
+    assert results == [0]
+
+
+# When another thread changes the camera's resolution, relative to this thread's questions before
+# its grab; the camera starts at 256 x 128. Each change makes the frame differ from what this
+# thread sized its buffer and its idea of the frame for.
+@pytest.mark.parametrize(
+    "changes",
+    [
+        {"after size": (512, 128)},  # larger than the buffer
+        {"after resolution": (512, 128)},  # the buffer fits, the resolution read is stale
+        {"after size": (128, 64)},  # smaller: fits, but is not the frame the caller expects
+        {"after size": (128, 256)},  # the same size, another shape
+        {"after resolution": (128, 64), "after size": (256, 128)},  # back, over a small buffer
+    ],
+    ids=["larger", "before-size", "smaller", "same-size", "there-and-back"],
+)
+def test_a_grab_refuses_a_frame_other_than_the_thread_was_told_of(sim, camera, changes):
+    width, height = ctypes.c_int32(), ctypes.c_int32()
+    assert sim.sdk("KSV_GetResolution", ctypes.c_void_p(camera), ctypes.byref(width),
+                   ctypes.byref(height)) == 0
+    if "after resolution" in changes:
+        set_resolution_elsewhere(sim, camera, *changes["after resolution"])
+    size = frame_size(sim, camera)
+    if "after size" in changes:
+        set_resolution_elsewhere(sim, camera, *changes["after size"])
+    assert grab(sim, camera, size)[0] == 17  # and nothing written past the buffer
+    # Asked again, the thread is told of the change and the grab succeeds.
+    assert grab(sim, camera, frame_size(sim, camera))[0] == 0
+
+
+def test_a_grab_after_the_thread_s_own_resolution_change_is_not_refused(sim, camera):
+    assert sim.get("KSV_GetResolution", camera, ctypes.c_int32, ctypes.c_int32)[0] == 0
+    assert sim.set("KSV_SetResolution", camera, 512, 128) == 0
+    size = frame_size(sim, camera)
+    code, record = grab(sim, camera, size)
+    assert (code, record.dataSize) == (0, size)

@@ -446,6 +446,51 @@ def test_grab_failures_raise_the_sdk_code_and_stop_there(cam, sim, function, cod
     assert cam.camera.grab().dataSize() > 0
 
 
+def test_grab_refuses_a_frame_larger_than_the_size_it_was_told(cam, sim):
+    # The buffer is sized from the size the SDK reported; the frame would not fit in it.
+    code, (size,) = sim.get("KSV_GetXferDataSize", cam.handle, ctypes.c_uint32)
+    sim.set_output("KSV_GetXferDataSize", "size", size // 2)
+    with pytest.raises(pyksvlib.KSVException) as error:
+        cam.camera.grab()
+    assert str(error.value).startswith("KSV_GetSingleXferData:17 ")
+    sim.clear_outputs()
+    assert cam.camera.grab().dataSize() == size
+
+
+def test_grabs_racing_resolution_changes_give_frames_that_agree_with_their_resolution(cam, sim):
+    sizes = {}
+    for width, height in [(256, 128), (128, 64), (192, 32)]:
+        cam.camera.setResolution(width, height)
+        sizes[width, height] = cam.camera.xferDataSize()
+    sim.lib.KSVSIM_SetFreeRun(1)
+    stop = threading.Event()
+    frames, refused = [], []
+
+    def grab():
+        while not stop.is_set():
+            try:
+                frame = cam.camera.grab()
+                frames.append((frame.resolution(), frame.dataSize(), len(frame.data())))
+            except pyksvlib.KSVException as error:
+                refused.append(error.errorCode)
+
+    def change():
+        while not stop.is_set():
+            for resolution in sizes:
+                cam.camera.setResolution(*resolution)
+
+    threads = [threading.Thread(target=grab) for _ in range(3)] + [threading.Thread(target=change)]
+    for thread in threads:
+        thread.start()
+    time.sleep(1.0)
+    stop.set()
+    for thread in threads:
+        thread.join(DEADLINE)
+    assert frames and set(refused) <= {17}
+    for resolution, size, length in frames:
+        assert size == length == sizes[resolution.width, resolution.height]
+
+
 def test_grab_during_a_transfer_gives_the_latest_frame_or_code_21(cam, sim):
     inside, release = threading.Event(), threading.Event()
     first = []
