@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds pyksvlib for every CPython of 3.9 to 3.15 on this machine and checks each build.
 
-Each build must import under its own interpreter and start the SDK, and must refuse every other
-interpreter with the version-mismatch ImportError. Interpreters are looked up on PATH and among
+Each build must import under its own interpreter and start the SDK, must let the process exit
+cleanly while other threads are inside calls that let go of the interpreter lock, and must refuse
+every other interpreter with the version-mismatch ImportError. Interpreters are looked up on PATH and among
 pyenv's installed versions. Exit status 0 when every build passed.
 
     python3 scripts/build_variants.py [--build-dir build/variants]
@@ -32,6 +33,31 @@ try:
 except ImportError as error:
     message = str(error)
 print(json.dumps([message, sys.version]))
+"""
+
+# Daemon threads loop calls that let go of the interpreter lock while the main thread ends: the
+# process must exit with 0 and write nothing to standard error.
+EXIT_PROBE = """
+import sys, threading, time
+sys.path.insert(0, sys.argv[1])
+import pyksvlib as k
+c = k.CameraFactory().create(ip="192.168.10.10")
+c.setResolution(96, 64)
+x = c.grab(); b = x.data(); r = x.resolution(); d = c.decoder()
+d.setupGPUDecode(k.GPUSetup(96, 64))
+calls = [lambda: d.decode(b, r), lambda: d.decodeGPU(b), c.grab]
+started = [threading.Event() for _ in calls]
+
+def loop(call, event):
+    while True:
+        call()
+        event.set()
+
+for call, event in zip(calls, started):
+    threading.Thread(target=loop, args=(call, event), daemon=True).start()
+for event in started:
+    event.wait(60)
+time.sleep(0.1)
 """
 
 
@@ -122,6 +148,15 @@ def main():
               "ok" if ok else "FAILED\n" + own.stdout + own.stderr)
         if not ok:
             failures.append(f"{version} does not import under its own interpreter")
+        ends = [subprocess.run([interpreters[version], "-c", EXIT_PROBE,
+                                os.path.dirname(module_file)], capture_output=True, text=True)
+                for _ in range(3)]
+        clean = all(end.returncode == 0 and end.stderr == "" for end in ends)
+        print(f"{version}: exits while threads are inside calls without the lock:",
+              "ok" if clean else "FAILED\n" + "".join(
+                  f"exit status {end.returncode}\n{end.stderr}" for end in ends))
+        if not clean:
+            failures.append(f"{version} does not exit cleanly while threads are inside calls")
         for other, interpreter in interpreters.items():
             if other == version:
                 continue
