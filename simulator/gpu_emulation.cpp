@@ -1,6 +1,7 @@
 #include "gpu_emulation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -112,10 +113,11 @@ KSVRESULT GpuEmulation::decode(uint32_t download, const uint8_t *source, void **
             error = gpuErrorFrameTooLarge;
             return KSV_ERROR_GPU_DECODE_PROCESS;
         }
+        const SetupImage image = setupImage(view.info.color, pitch);
         PixelRequest request;
         request.width = view.info.width;
         request.height = view.info.height;
-        request.lineLength = pitch;
+        request.lineLength = static_cast<int>(image.pitch);
         request.table = view.info.cameraTable;
         request.threads = gpuThreads();
         request.gains = whiteBalance();
@@ -129,7 +131,7 @@ KSVRESULT GpuEmulation::decode(uint32_t download, const uint8_t *source, void **
             if (pitch < view.info.width) {
                 return KSV_ERROR_ILLEGAL_ARG;
             }
-            const size_t needed = static_cast<size_t>(pitch) * view.info.height;
+            const size_t needed = static_cast<size_t>(pitch) * size.height;
             if (deviceMemory.size() < needed) {
                 deviceMemory.resize(needed);
             }
@@ -137,6 +139,7 @@ KSVRESULT GpuEmulation::decode(uint32_t download, const uint8_t *source, void **
         }
         const KSVRESULT result = codec.decodePixels(view.image, &view.info, &request);
         if (result == KSV_SUCCEEDED) {
+            clearAroundFrame(image, view.info, request.destination);
             error = gpuErrorNone;
             if (download == 0) {
                 *buffer = deviceMemory.data();
@@ -144,6 +147,29 @@ KSVRESULT GpuEmulation::decode(uint32_t download, const uint8_t *source, void **
         }
         return result;
     });
+}
+
+GpuEmulation::SetupImage GpuEmulation::setupImage(bool color, int32_t pitch) const {
+    const size_t pixelBytes = color ? 3 : 1;
+    SetupImage image;
+    image.pixelBytes = pixelBytes;
+    image.rowBytes = static_cast<size_t>(size.width) * pixelBytes;
+    // For colour, a pitch of the set-up's width counts pixels, as a decode's line length does.
+    image.pitch = color && pitch == size.width ? image.rowBytes : static_cast<size_t>(pitch);
+    return image;
+}
+
+void GpuEmulation::clearAroundFrame(const SetupImage &image, const ImageInfo &frame,
+                                    uint8_t *destination) const {
+    // Each line of the image ends at its row's end or at the next line, whichever comes first.
+    const size_t lineBytes = std::min(image.pitch, image.rowBytes);
+    const size_t frameBytes = static_cast<size_t>(frame.width) * image.pixelBytes;
+    for (int32_t row = 0; row < size.height; ++row) {
+        const size_t from = row < frame.height ? frameBytes : 0;
+        if (from < lineBytes) {
+            std::memset(destination + row * image.pitch + from, 0, lineBytes - from);
+        }
+    }
 }
 
 void GpuEmulation::reset() {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "components/codec_interface.h"
 #include "ksvlib.h"
 
 namespace ksvsim {
@@ -38,7 +39,18 @@ class GpuEmulation {
     void reset();
 
   private:
+    // The set-up's image at the destination: rows of the set-up's width, `pitch` bytes apart.
+    struct SetupImage {
+        size_t pixelBytes;
+        size_t rowBytes;
+        size_t pitch;
+    };
+
     GpuEmulation() = default;
+    SetupImage setupImage(bool color, int32_t pitch) const;
+    // A decode fills the whole set-up image: zeros where the frame does not reach.
+    void clearAroundFrame(const SetupImage &image, const ImageInfo &frame,
+                          uint8_t *destination) const;
 
     std::mutex mutex;
     bool gpuPresent = true;

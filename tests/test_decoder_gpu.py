@@ -1,7 +1,9 @@
 """Decoder on the emulated GPU: availability, the process-wide set-up that each decoder
 remembers, decoding with and without download, and the failure reports."""
 
+import collections
 import ctypes
+import threading
 
 import numpy as np
 import pytest
@@ -253,3 +255,101 @@ def test_input_checks_come_first(sim, set_up):
         set_up.decodeGPU(coded, lineBytes=1.5)
     with pytest.raises(TypeError):
         set_up.decodeGPU(data=coded)  # the array form's parameter is `array`
+
+
+SHORT = (WIDTH, HEIGHT // 2)  # a set-up whose rows a full frame's decode would run past
+SMALL = (160, 120)  # a frame smaller than the set-up both ways
+
+
+def other_set_up_message(width, height):
+    return (f"GPU decoding is set up for {width} x {height} frames, not for this decoder's "
+            f"{SHORT[0]} x {SHORT[1]}: another decoder set it up since. Call setupGPUDecode on "
+            "this decoder again.")
+
+
+@pytest.mark.parametrize("download", [True, False])
+@pytest.mark.parametrize("own_teardown", [False, True], ids=["kept", "torn-down"])
+def test_another_decoder_s_set_up_in_force_is_refused_before_the_sdk(
+        sim, decoder, download, own_teardown):
+    decoder.setupGPUDecode(GPUSetup(*SHORT))
+    if own_teardown:
+        decoder.teardownGPUDecode()
+    Decoder().setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
+    large = frame(sim, NX4_MONO)  # would fill rows beyond this decoder's array
+    with pytest.raises(WrapperException) as raised:
+        decoder.decodeGPU(large, download)
+    assert str(raised.value) == other_set_up_message(WIDTH, HEIGHT)
+    assert sim.call_count("KSV_DecodeGPU") == 0
+    decoder.setupGPUDecode(GPUSetup(*SHORT))
+    small = frame(sim, NX4_MONO, *SHORT)
+    assert decoder.decodeGPU(small).shape == (SHORT[1], SHORT[0])
+
+
+def test_a_set_up_by_another_thread_never_lands_inside_a_decode(sim, decoder):
+    # A large frame decoded for the small set-up fails in the SDK (27) or is refused (another
+    # set-up in force); had the large set-up come between the module's test and the SDK's decode,
+    # the decode would succeed, into an array too small for the frame.
+    decoder.setupGPUDecode(GPUSetup(*SHORT))
+    other = Decoder()
+    large = frame(sim, NX4_MONO)
+    stop = threading.Event()
+    outcomes = collections.Counter()
+
+    def set_up_by_turns():
+        while not stop.is_set():
+            other.setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
+            decoder.setupGPUDecode(GPUSetup(*SHORT))
+
+    thread = threading.Thread(target=set_up_by_turns)
+    thread.start()
+    try:
+        for _ in range(300):
+            try:
+                decoder.decodeGPU(large)
+                outcomes["decoded"] += 1
+            except WrapperException:
+                outcomes["refused"] += 1
+            except KSVException as error:
+                outcomes[error.errorCode] += 1
+    finally:
+        stop.set()
+        thread.join()
+    assert set(outcomes) <= {"refused", GPU_DECODE_PROCESS}, outcomes
+
+
+def decoded_flat(sim, code, coded, width, height, pitch, size):
+    """`size` bytes holding the CPU decode of `coded` at the top left, lines `pitch` bytes apart,
+    and zeros everywhere else."""
+    color = code == NX4_COLOR
+    pixels = sim.decode(coded, 0, 0, width, height, TABLE, color=color).reshape(height, -1)
+    flat = np.zeros(size, np.uint8)
+    rows = np.lib.stride_tricks.as_strided(flat, (height, pixels.shape[1]), (pitch, 1))
+    rows[:] = pixels
+    return flat
+
+
+@pytest.mark.parametrize(
+    "code, line_bytes, pitch",
+    [(NX4_MONO, 0, WIDTH), (NX4_COLOR, 0, 3 * WIDTH), (KR5, 200, 200), (NX4_MONO, WIDTH, WIDTH)],
+    ids=["mono", "colour", "narrow-pitch", "full-pitch"],
+)
+def test_a_download_holds_zeros_where_the_frame_does_not_reach(sim, decoder, code, line_bytes,
+                                                              pitch):
+    decoder.setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
+    full, small = frame(sim, code), frame(sim, code, *SMALL)
+    size = int(np.prod(image_shape(code, WIDTH, HEIGHT)))
+    expected = decoded_flat(sim, code, small, *SMALL, pitch, size)
+    for _ in range(4):
+        # The array of a full frame, freed, is what the next array of that size may reuse.
+        decoder.decodeGPU(full)
+        image = decoder.decodeGPU(small, True, line_bytes)
+        assert np.array_equal(image.reshape(-1), expected)
+
+
+def test_the_gpu_memory_holds_zeros_where_the_frame_does_not_reach(sim, decoder):
+    decoder.setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
+    decoder.decodeGPU(frame(sim, NX4_MONO), False)
+    small = frame(sim, NX4_MONO, *SMALL)
+    address = decoder.decodeGPU(small, False)
+    image = np.frombuffer(ctypes.string_at(address, WIDTH * HEIGHT), np.uint8)
+    assert np.array_equal(image, decoded_flat(sim, NX4_MONO, small, *SMALL, WIDTH, WIDTH * HEIGHT))

@@ -1,7 +1,10 @@
 // The GPU members of Decoder: availability, the process-wide set-up and GPU decoding.
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "decoder.h"
+#include "gpu_setup_in_force.h"
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
 #include "xfer_data.h"
@@ -11,15 +14,12 @@ bool Decoder::getAvailableGPUProcess() {
 }
 
 void Decoder::setupGPUDecode(GPUSetup param) {
-    KSV_GPU_SETUP setup{};
-    setup.width = param.width;
-    setup.height = param.height;
-    checkResult("KSV_SetupGPUDecode", KSV_SetupGPUDecode(setup));
+    checkResult("KSV_SetupGPUDecode", setUpGpuDecoding(param));
     gpuSetup = param;
 }
 
 void Decoder::teardownGPUDecode() {
-    checkResult("KSV_TeardownGPUDecode", KSV_TeardownGPUDecode());
+    checkResult("KSV_TeardownGPUDecode", tearDownGpuDecoding());
 }
 
 bool Decoder::isSetupGPUDecode() {
@@ -76,15 +76,37 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
                     {py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}, py::ssize_t{3}})
               : py::array_t<uint8_t>({py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}});
     void *host = image.mutable_data();
+    if (lineBytes > 0 && lineBytes < rowBytes) {
+        // The SDK fills the set-up's image line by line at the pitch; with lines closer than the
+        // array's rows, the end of the array lies beyond its last line.
+        std::memset(host, 0, static_cast<size_t>(image.nbytes()));
+    }
     decodeGPUImpl(1, data, &host, pitch);
     return std::move(image);
 }
 
 void Decoder::decodeGPUImpl(uint32_t download, const uint8_t *data, void **buffer, int32_t pitch) {
-    KSVRESULT result;
+    KSVRESULT result = KSV_SUCCEEDED;
+    std::optional<GPUSetup> otherSetup;
     {
         InterpreterLockRelease unlocked;
-        result = KSV_DecodeGPU(download, data, buffer, pitch);
+        const GpuDecodeScope scope;
+        const std::optional<GPUSetup> inForce = scope.setupInForce();
+        if (inForce && (inForce->width != gpuSetup.width || inForce->height != gpuSetup.height)) {
+            // The SDK would decode for another decoder's size, beyond this decoder's array.
+            otherSetup = inForce;
+        } else {
+            result = KSV_DecodeGPU(download, data, buffer, pitch);
+        }
+    }
+    if (otherSetup) {
+        throw WrapperException("GPU decoding is set up for " + std::to_string(otherSetup->width) +
+                               " x " + std::to_string(otherSetup->height) +
+                               " frames, not for this decoder's " +
+                               std::to_string(gpuSetup.width) + " x " +
+                               std::to_string(gpuSetup.height) +
+                               ": another decoder set it up since. Call setupGPUDecode on this "
+                               "decoder again.");
     }
     if (result != KSV_SUCCEEDED) {
         int32_t gpuError = 0;
