@@ -36,16 +36,23 @@ print(json.dumps([message, sys.version]))
 """
 
 # Daemon threads loop calls that let go of the interpreter lock while the main thread ends: the
-# process must exit with 0 and write nothing to standard error.
+# process must exit with 0 and write nothing to standard error. (These interpreters may lack
+# NumPy, so the probe uses calls that need none.)
 EXIT_PROBE = """
 import sys, threading, time
 sys.path.insert(0, sys.argv[1])
 import pyksvlib as k
-c = k.CameraFactory().create(ip="192.168.10.10")
-c.setResolution(96, 64)
-x = c.grab(); b = x.data(); r = x.resolution(); d = c.decoder()
-d.setupGPUDecode(k.GPUSetup(96, 64))
-calls = [lambda: d.decode(b, r), lambda: d.decodeGPU(b), c.grab]
+factory = k.CameraFactory()
+grabbing = factory.create(ip="192.168.10.10")
+ending = factory.create(ip="192.168.10.11")
+closing = factory.create()
+
+def close():
+    closing.beginXfer(lambda frame: None)
+    closing.close()
+    closing.open()
+
+calls = [grabbing.grab, ending.endXfer, close]
 started = [threading.Event() for _ in calls]
 
 def loop(call, event):
