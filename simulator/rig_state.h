@@ -36,6 +36,11 @@ class RigState {
     // Returns "" or the reason, naming the line.
     std::string load(const std::string &text);
 
+    // Around fork(): the forking thread holds the rig's lock, so that the child's copy of the
+    // rig is whole; the child's only thread then owns the lock and lets it go.
+    void lockForFork() { mutex.lock(); }
+    void unlockAfterFork() { mutex.unlock(); }
+
   private:
     RigState() = default;
 

@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -277,8 +278,36 @@ bool Transfer::deliverBatch() {
 
 Transfers &Transfers::instance() {
     // Never destroyed: a transfer thread may still run while the process exits.
-    static Transfers *transfers = new Transfers();
+    static Transfers *transfers = [] {
+        Transfers *made = new Transfers();
+        pthread_atfork(&Transfers::beforeFork, &Transfers::afterForkInParent,
+                       &Transfers::afterForkInChild);
+        return made;
+    }();
     return *transfers;
+}
+
+void Transfers::beforeFork() {
+    instance().mutex.lock();  // the transfers' lock comes before the rig's
+    RigState::instance().lockForFork();
+}
+
+void Transfers::afterForkInParent() {
+    RigState::instance().unlockAfterFork();
+    instance().mutex.unlock();
+}
+
+void Transfers::afterForkInChild() {
+    Transfers &transfers = instance();
+    RigState::instance().unlockAfterFork();
+    for (const auto &entry : transfers.running) {
+        markTransferEnded(entry.first);
+    }
+    // Dropped without a look inside: their locks may have been held by the parent's threads.
+    // Each stays alive anyway, owned also by the thread that the child does not have.
+    transfers.running.clear();
+    transfers.stopping.clear();
+    transfers.mutex.unlock();
 }
 
 KSVRESULT Transfers::begin(KSV_HANDLE handle, KSV_XFER_CALLBACK callback, void *context) {

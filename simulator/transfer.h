@@ -126,6 +126,14 @@ class Transfers {
   private:
     Transfers() = default;
 
+    // fork() handlers. A child has none of the parent's threads, so its copies of the parent's
+    // transfers have no thread to deliver frames or to end: the child forgets them, and ending
+    // or closing their cameras returns at once. The locks are held across the fork, so that
+    // the child's copies are whole.
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
+
     // With `mutex` held: stops the camera's running transfer and returns every transfer of that
     // camera that may still be ending. The caller marks the camera idle.
     std::vector<std::shared_ptr<Transfer>> stopLocked(uint64_t cameraId);

@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import subprocess
 
 import pytest
 
@@ -219,3 +220,42 @@ def test_process_exits_cleanly_while_a_thread_is_inside_a_call_without_the_lock(
         """
     )
     assert (result.returncode, result.stdout, result.stderr) == (0, "exiting\n", "")
+
+
+# What a child forked during a transfer does with the camera; it has none of the parent's
+# threads, so the transfer it inherits has no thread to end.
+CHILD_ENDINGS = {
+    "endXfer": "c.endXfer(); print(c.isXferring())",
+    "close": "c.close(); print(False)",
+    "exit": "print(False)",
+}
+
+
+@pytest.mark.parametrize("ending", list(CHILD_ENDINGS.values()), ids=list(CHILD_ENDINGS))
+def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
+    code = f"""
+        import os, sys, time, warnings
+        import pyksvlib as k
+        warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
+        c = k.CameraFactory().create()
+        frames = []
+        c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
+        while len(frames) < 3:
+            time.sleep(0.01)
+        pid = os.fork()
+        if pid == 0:
+            {ending}
+            sys.stdout.flush()
+            sys.exit(0)
+        _, status = os.waitpid(pid, 0)
+        seen = len(frames)
+        while len(frames) == seen:  # the parent's transfer goes on
+            time.sleep(0.01)
+        c.endXfer()
+        print(status, c.isXferring())
+        """
+    try:
+        result = run_python(code, timeout=60)
+    except subprocess.TimeoutExpired:
+        pytest.fail("the child waited for a transfer thread that it does not have")
+    assert (result.returncode, result.stdout, result.stderr) == (0, "False\n0 False\n", "")
