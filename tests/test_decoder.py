@@ -13,6 +13,7 @@ import pyksvlib
 from codec_cases import psnr
 from decoder_frames import HEIGHT, MODELS, SEQUENCE_NO, TABLE, WIDTH, fields, frame, image_shape
 from decoder_frames import scene
+from int_tables import NO_MATCH, NOT_SEQUENCES, SEQUENCES, VALUES
 from ksvsim import KR5, NX4_COLOR, NX4_MONO
 from pyrun import check_python
 
@@ -107,6 +108,35 @@ def test_a_table_of_another_size_is_refused_and_changes_nothing(sdk, size):
     assert decoder.quantization() == list(range(64))
     with pytest.raises(WrapperException, match="^quantization may be illegal size.$"):
         Decoder([7] * size)
+
+
+def construct_with(table):
+    return Decoder(table)
+
+
+def set_on_a_new_decoder(table):
+    decoder = Decoder(list(range(64)))
+    decoder.setQuantization(table)
+    return decoder
+
+
+TABLE_PARAMETERS = [construct_with, set_on_a_new_decoder]
+
+
+@pytest.mark.parametrize("table", list(SEQUENCES.values()), ids=list(SEQUENCES))
+@pytest.mark.parametrize("give", TABLE_PARAMETERS)
+def test_table_parameters_take_sequences(sdk, give, table):
+    assert give(table()).quantization() == VALUES
+
+
+@pytest.mark.parametrize("table", list(NOT_SEQUENCES.values()), ids=list(NOT_SEQUENCES))
+def test_table_parameters_refuse_other_iterables(sdk, table):
+    with pytest.raises(TypeError, match=NO_MATCH):
+        Decoder(table())
+    decoder = Decoder(list(range(64)))
+    with pytest.raises(TypeError, match=NO_MATCH):
+        decoder.setQuantization(table())
+    assert decoder.quantization() == list(range(64))
 
 
 @pytest.mark.parametrize(
