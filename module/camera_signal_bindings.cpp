@@ -3,10 +3,18 @@
 
 #include "camera_class.h"
 #include "camera_signal_docstrings.h"
+#include "int_list.h"
 
 namespace docs = cameraSignalDocs;
 
 void defineCameraSignalMethods(CameraClass &camera) {
+    auto setQuantization2 = [](Camera &self, const IntList &table) {
+        self.setQuantization2(table.values);
+    };
+    auto setQuantization = [](Camera &self, const IntList &table) {
+        self.setQuantization(table.values);
+    };
+
     camera.def("syncInMode", &Camera::syncInMode, docs::syncInMode().c_str())
         .def("setSyncInMode", &Camera::setSyncInMode, py::arg("mode"),
              py::arg("signal") = KSV_SIGNAL_POSI, docs::setSyncInMode().c_str())
@@ -71,10 +79,10 @@ void defineCameraSignalMethods(CameraClass &camera) {
         .def("setNetworkInfo", &Camera::setNetworkInfo, py::arg("type"), py::arg("value") = "",
              docs::setNetworkInfo().c_str())
         .def("quantization2", &Camera::quantization2, docs::quantization2().c_str())
-        .def("setQuantization2", &Camera::setQuantization2, py::arg("table"),
+        .def("setQuantization2", setQuantization2, py::arg("table"),
              docs::setQuantization2().c_str())
         .def("quantization", &Camera::quantization, docs::quantization().c_str())
-        .def("setQuantization", &Camera::setQuantization, py::arg("table"),
+        .def("setQuantization", setQuantization, py::arg("table"),
              docs::setQuantization().c_str())
         .def("xferDataSize", &Camera::xferDataSize, docs::xferDataSize().c_str())
         .def("maxXferDataSize", &Camera::maxXferDataSize, docs::maxXferDataSize().c_str());

@@ -1,9 +1,12 @@
 // The module functions setWhiteBalanceGain and timeCode2EPOC, and the Python class Decoder.
+#include <memory>
+
 #include <pybind11/stl.h>
 
 #include "bindings.h"
 #include "decoder.h"
 #include "decoder_docstrings.h"
+#include "int_list.h"
 #include "module_functions.h"
 #include "xfer_data_class.h"
 
@@ -23,6 +26,11 @@ void defineDecoder(py::module_ &m) {
                                                   int32_t, int32_t);
     using DC = Image (Decoder::*)(const CompressedArray &, int32_t, int32_t, int32_t, int32_t);
     using GPU = py::object (Decoder::*)(const CompressedArray &, bool, int32_t);
+
+    auto makeDecoder = [](const IntList &table) { return std::make_unique<Decoder>(table.values); };
+    auto setQuantization = [](Decoder &self, const IntList &table) {
+        self.setQuantization(table.values);
+    };
 
     // The XferData forms refuse a callback frame whose call has returned before they read it.
     auto decodeFrame = [](Decoder &self, const XferData &data) {
@@ -47,9 +55,9 @@ void defineDecoder(py::module_ &m) {
 
     py::class_<Decoder>(m, "Decoder")
         .def(py::init<>())
-        .def(py::init<const std::vector<int32_t> &>())
+        .def(py::init(makeDecoder))
         .def("quantization", &Decoder::quantization, docs::quantization().c_str())
-        .def("setQuantization", &Decoder::setQuantization, docs::setQuantization().c_str())
+        .def("setQuantization", setQuantization, docs::setQuantization().c_str())
         .def("decode", decodeFrame, docs::decodeXferData().c_str())
         .def("decode", decodeFrameRegion, docs::decodeXferDataRegion().c_str())
         .def("decode", static_cast<Whole>(&Decoder::decode), docs::decodeArray().c_str())

@@ -7,6 +7,7 @@ import ctypes
 import pytest
 
 import pyksvlib
+from int_tables import NO_MATCH, NOT_SEQUENCES, SEQUENCES, VALUES
 from ksvsim_records import XferData, ip
 from rig_texts import DEFAULT as RIG
 from pyksvlib import (
@@ -570,6 +571,28 @@ def test_sequences_reach_the_table_setters(nx4, sim):
     assert nx4.quantization2() == list(range(64, 128))
     with pytest.raises(WrapperException, match="^quantization table size must be 64$"):
         nx4.setQuantization2(range(63))
+
+
+TABLE_SETTERS = [
+    # (setter, getter, SDK function)
+    ("setQuantization", "quantization", "KSV_SetQuantization"),
+    ("setQuantization2", "quantization2", "KSV_SetQuantization2"),
+]
+
+
+@pytest.mark.parametrize("table", list(SEQUENCES.values()), ids=list(SEQUENCES))
+@pytest.mark.parametrize("setter, getter, function", TABLE_SETTERS)
+def test_table_setters_take_sequences(nx4, setter, getter, function, table):
+    getattr(nx4, setter)(table())
+    assert getattr(nx4, getter)() == VALUES
+
+
+@pytest.mark.parametrize("table", list(NOT_SEQUENCES.values()), ids=list(NOT_SEQUENCES))
+@pytest.mark.parametrize("setter, getter, function", TABLE_SETTERS)
+def test_table_setters_refuse_other_iterables(nx4, sim, setter, getter, function, table):
+    with pytest.raises(TypeError, match=NO_MATCH):
+        getattr(nx4, setter)(table())
+    assert sim.call_count(function) == 0
 
 
 def test_enum_arguments_accept_members_made_from_values(nx4, sim):

@@ -13,6 +13,7 @@ import pyksvlib
 from codec_cases import psnr
 from decoder_frames import HEIGHT, MODELS, SEQUENCE_NO, TABLE, WIDTH, fields, frame, image_shape
 from decoder_frames import scene
+from int_tables import NO_MATCH, NOT_SEQUENCES, SEQUENCES, VALUES
 from ksvsim import KR5, NX4_COLOR, NX4_MONO
 from pyrun import check_python
 
@@ -58,6 +59,17 @@ def read_only(array):
     return array
 
 
+def column_order(array):
+    """A two-row view of the same memory in column order (order='F'), contiguous."""
+    return array.reshape((2, -1), order="F")
+
+
+def axes_swapped(array):
+    """A three-dimensional view of the same memory with its first two axes swapped: in neither
+    row nor column order, yet stored without a gap from its first element on."""
+    return array.reshape((2, 7, -1)).transpose(1, 0, 2)
+
+
 def read_only_strided(array):
     """A read-only view of every second element of a buffer that holds the bytes twice over."""
     return read_only(np.repeat(array, 2))[::2]
@@ -96,6 +108,35 @@ def test_a_table_of_another_size_is_refused_and_changes_nothing(sdk, size):
     assert decoder.quantization() == list(range(64))
     with pytest.raises(WrapperException, match="^quantization may be illegal size.$"):
         Decoder([7] * size)
+
+
+def construct_with(table):
+    return Decoder(table)
+
+
+def set_on_a_new_decoder(table):
+    decoder = Decoder(list(range(64)))
+    decoder.setQuantization(table)
+    return decoder
+
+
+TABLE_PARAMETERS = [construct_with, set_on_a_new_decoder]
+
+
+@pytest.mark.parametrize("table", list(SEQUENCES.values()), ids=list(SEQUENCES))
+@pytest.mark.parametrize("give", TABLE_PARAMETERS)
+def test_table_parameters_take_sequences(sdk, give, table):
+    assert give(table()).quantization() == VALUES
+
+
+@pytest.mark.parametrize("table", list(NOT_SEQUENCES.values()), ids=list(NOT_SEQUENCES))
+def test_table_parameters_refuse_other_iterables(sdk, table):
+    with pytest.raises(TypeError, match=NO_MATCH):
+        Decoder(table())
+    decoder = Decoder(list(range(64)))
+    with pytest.raises(TypeError, match=NO_MATCH):
+        decoder.setQuantization(table())
+    assert decoder.quantization() == list(range(64))
 
 
 @pytest.mark.parametrize(
@@ -195,8 +236,9 @@ def test_module_functions_do_not_start_the_sdk():
         (lambda d, a: d.decode(a, 16, 8, 64, 32), (16, 8, 64, 32)),
         (lambda d, a: d.decode(a, 0, 0, WIDTH, HEIGHT), (0, 0, WIDTH, HEIGHT)),
         (lambda d, a: d.decode(a.reshape(-1, 2), 0, 8, 24, 8), (0, 8, 24, 8)),
+        (lambda d, a: d.decode(column_order(a), 0, 0, WIDTH, HEIGHT), (0, 0, WIDTH, HEIGHT)),
     ],
-    ids=["resolution", "region", "whole-region", "2d-array"],
+    ids=["resolution", "region", "whole-region", "2d-array", "column-order"],
 )
 def test_decode_forms_pass_the_region_and_width_as_line_length(
     decoder, sim, coded, code, call, region
@@ -281,18 +323,65 @@ def test_data_naming_no_model_decode_as_monochrome_and_the_sdk_decides(decoder, 
         lambda a: a.astype(np.int32).reshape(-1, 2),
         lambda a: np.repeat(a, 2)[::2],  # a strided view
         lambda a: a[::-1].copy()[::-1],  # a reversed view
-        lambda a: np.asfortranarray(a.reshape(2, -1)),
-        lambda a: np.asfortranarray(a.reshape(2, -1)).astype(np.int16),
+        lambda a: column_order(a.astype(np.int16)),  # converted, still in column order
     ],
-    ids=["list", "float64", "int32-2d", "strided", "reversed", "fortran", "fortran-int16"],
+    ids=["list", "float64", "int32-2d", "strided", "reversed", "column-order-int16"],
 )
-def test_other_inputs_decode_as_their_contiguous_uint8_bytes(decoder, sim, coded, code, convert):
+def test_other_inputs_decode_as_their_uint8_bytes(decoder, sim, coded, code, convert):
     expected = decoder.decode(coded, Resolution(WIDTH, HEIGHT))
     given = convert(coded)
+    before = np.array(given, copy=True)
     assert np.array_equal(decoder.decode(given, Resolution(WIDTH, HEIGHT)), expected)
     assert np.array_equal(decoder.decode(given, 8, 8, 32, 16), expected[8:24, 8:40])
     # The input itself is left as it was.
-    assert np.array_equal(np.ascontiguousarray(given, np.uint8).ravel(), coded)
+    assert np.array_equal(np.asarray(given), before)
+
+
+def header_fields(header):
+    return tuple(
+        getattr(header, name)
+        for name in ("version", "deviceType", "imageNo", "isPacketDropped", "isNoSync")
+        + ("isOverSync", "isPtp", "isTrigger", "epochTime")
+    )
+
+
+# Every call that takes compressed data as an array, with a result that can be compared.
+ARRAY_CALLS = {
+    "decode": lambda d, a: d.decode(a, Resolution(WIDTH, HEIGHT)),
+    "decode-region": lambda d, a: d.decode(a, 8, 8, 32, 16),
+    "decodeDCT": lambda d, a: d.decodeDCT(a, 0, 0, 64, 32),
+    "decodeDC": lambda d, a: d.decodeDC(a, 0, 0, 8, 4),
+    "decodeGPU": lambda d, a: d.decodeGPU(a),
+    "extractSequenceNo": lambda d, a: d.extractSequenceNo(a, WIDTH, HEIGHT),
+    "extractNx4XferHeader": lambda d, a: header_fields(d.extractNx4XferHeader(a)),
+    "isColorData": lambda d, a: d.isColorData(a),
+    "timeCode2EPOC": lambda d, a: pyksvlib.timeCode2EPOC(a),
+}
+
+
+def outcome(call, decoder, data):
+    """What a call gives: its result, or the type and text of what it raised."""
+    try:
+        result = call(decoder, data)
+    except Exception as e:
+        return "raised", type(e), str(e)
+    if isinstance(result, np.ndarray):
+        return "result", result.shape, result.tobytes()
+    return "result", result
+
+
+@pytest.mark.parametrize("call", list(ARRAY_CALLS.values()), ids=list(ARRAY_CALLS))
+@pytest.mark.parametrize("view", [column_order, axes_swapped])
+def test_contiguous_arrays_are_read_as_they_lie_in_memory(decoder, sim, coded, code, call, view):
+    """An array stored without a gap from its first element gives what the one-dimensional
+    array of the same bytes gives, in whichever order its axes lie."""
+    decoder.setupGPUDecode(pyksvlib.GPUSetup(WIDTH, HEIGHT))
+    given = view(coded)
+    assert given.ctypes.data == coded.ctypes.data and not given.flags.c_contiguous
+    expected = outcome(call, decoder, coded)
+    assert outcome(call, decoder, given) == expected
+    if code != KR5:  # KR5 frames carry no transfer header to extract
+        assert expected[0] == "result"
 
 
 READ_ONLY_CALLS = [
@@ -572,6 +661,13 @@ def test_extract_nx4_xfer_header_length_and_sdk_answers(decoder, sim):
         (np.array([NX4_COLOR, KR5], np.uint8), False),
         (np.array([0, 0], np.uint8), False),
         ([0, NX4_COLOR, 0], True),
+        # Byte 1 as the array lies in memory, from its first element on.
+        (np.array([[0, 0], [NX4_COLOR, 0]], np.uint8, order="F"), True),
+        (np.array([[0, NX4_COLOR], [0, 0]], np.uint8, order="F"), False),
+        (np.array([[0, 0], [NX4_COLOR, 0]], np.uint8), False),
+        # A strided view is read in the order of its elements.
+        (np.array([0, 0, 0, NX4_COLOR], np.uint8)[1::2], True),
+        (np.array([0, NX4_COLOR, 0, 0], np.uint8)[::2], False),
     ],
 )
 def test_is_color_data_reads_byte_1(decoder, sim, data, color):

@@ -1,6 +1,9 @@
 #include "compressed_data.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ksv_exception.h"
 
@@ -32,9 +35,30 @@ void checkWriteable(const py::array &array) {
 
 namespace {
 
-// The array itself when its elements lie contiguously in C order, else a C-ordered copy.
+// True when the elements fill the bytes from the first element's address on without a gap: row
+// order, column order or any other order of the axes. Axes of extent 1 take no room.
+bool storedFromFirstElement(const CompressedArray &array) {
+    std::vector<std::pair<py::ssize_t, py::ssize_t>> axes;  // stride and extent
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) {
+        if (array.shape(axis) != 1) {
+            axes.emplace_back(array.strides(axis), array.shape(axis));
+        }
+    }
+    std::sort(axes.begin(), axes.end());
+    py::ssize_t nextStride = 1;  // one byte an element
+    for (const auto &[stride, extent] : axes) {
+        if (stride != nextStride) {
+            return false;
+        }
+        nextStride *= extent;
+    }
+    return true;
+}
+
+// The array itself when its bytes lie in memory from its first element on, so that they are read
+// as they lie; else (a strided or reversed view) a row-order copy.
 CompressedArray contiguousBytes(const CompressedArray &array) {
-    if ((array.flags() & py::array::c_style) != 0) {
+    if (storedFromFirstElement(array)) {
         return array;
     }
     auto copy = py::array_t<uint8_t, py::array::c_style>::ensure(array);

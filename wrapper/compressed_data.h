@@ -27,8 +27,9 @@ void checkNx4HeaderLength(const py::array &array);
 // Refuses a read-only array with the array layer's ValueError "array is not writeable".
 void checkWriteable(const py::array &array);
 
-// The bytes of an input array in order, from its first element on: the array itself when it is
-// stored contiguously, else a contiguous copy of it, kept alive as long as this object.
+// The bytes of an input array from its first element on: the array's own memory when it is
+// stored contiguously from that element (in row, column or any other order of its axes), else a
+// row-order copy of the strided or reversed view, kept alive as long as this object.
 class CompressedBytes {
   public:
     explicit CompressedBytes(const CompressedArray &array);
