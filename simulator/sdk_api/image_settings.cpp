@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ksvlib.h"
-#include "sdk_camera_call.h"
+#include "sdk_call/sdk_camera_call.h"
 
 using namespace ksvsim;
 

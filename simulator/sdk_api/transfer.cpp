@@ -2,9 +2,9 @@
 #include <chrono>
 #include <thread>
 
-#include "camera_frames.h"
-#include "sdk_camera_call.h"
-#include "transfer.h"
+#include "sdk_call/sdk_camera_call.h"
+#include "transfer/camera_frames.h"
+#include "transfer/transfer.h"
 
 using namespace ksvsim;
 
