@@ -1,10 +1,10 @@
 // The codec that libmerclib.so holds, as libksvlib.so reaches it: one exported entry returns a
 // table of function pointers. libksvlib.so does not link libmerclib.so; it looks the entry up in
-// the copy that is in the process (see codec_access.h).
+// the copy that is in the process (see frames/codec_access.h).
 //
 // The codec works on "images": the image header and the coded blocks (layout in
 // codec/image_format.h). The frame around an image (the NX-4 transfer header, the KR5 sequence
-// trailer) is libksvlib.so's (frame_format.h).
+// trailer) is libksvlib.so's (frames/frame_format.h).
 #ifndef KSVSIM_CODEC_INTERFACE_H
 #define KSVSIM_CODEC_INTERFACE_H
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/net_address.h"
 #include "ksvlib.h"
-#include "net_address.h"
 
 namespace ksvsim {
 

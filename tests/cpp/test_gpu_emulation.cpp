@@ -1,5 +1,5 @@
 // A rig without a GPU: every GPU operation answers "not supported".
-#include "gpu_emulation.h"
+#include "decoding/gpu_emulation.h"
 #include "unit.h"
 
 using namespace ksvsim;

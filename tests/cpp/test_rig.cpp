@@ -1,7 +1,7 @@
-#include "camera_clock.h"
-#include "image_settings.h"
-#include "rig.h"
-#include "rig_text.h"
+#include "rig/camera_clock.h"
+#include "rig/image_settings.h"
+#include "rig/rig.h"
+#include "rig/rig_text.h"
 #include "unit.h"
 
 using namespace ksvsim;

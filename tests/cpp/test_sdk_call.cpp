@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "call_args.h"
+#include "control_state/call_args.h"
 #include "ksvsim_control.h"
-#include "sdk_call.h"
+#include "sdk_call/sdk_call.h"
 #include "unit.h"
 
 using namespace ksvsim;

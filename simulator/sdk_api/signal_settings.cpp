@@ -1,7 +1,7 @@
 // Synchronisation signals, pulse delays and widths, general-purpose ports and the external sync
 // status.
 #include "ksvlib.h"
-#include "sdk_camera_call.h"
+#include "sdk_call/sdk_camera_call.h"
 
 using namespace ksvsim;
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "control.h"
-#include "decoding_state.h"
+#include "control_state/control.h"
+#include "control_state/sdk_functions.h"
+#include "decoding/decoding_state.h"
 #include "ksvsim_control.h"
 #include "rig_control.h"
-#include "sdk_functions.h"
-#include "transfer.h"
+#include "transfer/transfer.h"
 
 using ksvsim::Control;
 

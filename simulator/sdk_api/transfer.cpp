@@ -2,10 +2,10 @@
 #include <chrono>
 #include <thread>
 
-#include "camera_frames.h"
-#include "reported_format.h"
-#include "sdk_camera_call.h"
-#include "transfer.h"
+#include "sdk_call/reported_format.h"
+#include "sdk_call/sdk_camera_call.h"
+#include "transfer/camera_frames.h"
+#include "transfer/transfer.h"
 
 using namespace ksvsim;
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "image_settings.h"
 #include "ksvlib.h"
+#include "rig/image_settings.h"
 
 namespace ksvsim {
 

@@ -1,6 +1,6 @@
 // The device: fan, sensor temperature, identity, capabilities and LED.
 #include "ksvlib.h"
-#include "sdk_camera_call.h"
+#include "sdk_call/sdk_camera_call.h"
 
 using namespace ksvsim;
 

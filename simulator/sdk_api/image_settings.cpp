@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "ksvlib.h"
-#include "reported_format.h"
-#include "sdk_camera_call.h"
+#include "sdk_call/reported_format.h"
+#include "sdk_call/sdk_camera_call.h"
 
 using namespace ksvsim;
 

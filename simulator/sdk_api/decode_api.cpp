@@ -1,9 +1,9 @@
 // The SDK's decode and extraction functions.
-#include "call_args.h"
-#include "frame_access.h"
+#include "control_state/call_args.h"
+#include "decoding/white_balance.h"
+#include "frames/frame_access.h"
 #include "ksvlib.h"
-#include "sdk_call.h"
-#include "white_balance.h"
+#include "sdk_call/sdk_call.h"
 
 using namespace ksvsim;
 

@@ -1,5 +1,5 @@
 #include "ksvlib.h"
-#include "sdk_call.h"
+#include "sdk_call/sdk_call.h"
 
 using namespace ksvsim;
 

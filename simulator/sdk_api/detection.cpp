@@ -2,13 +2,13 @@
 #include <set>
 #include <utility>
 
-#include "call_args.h"
-#include "detect_result.h"
+#include "control_state/call_args.h"
+#include "control_state/reported_list.h"
 #include "ksvlib.h"
-#include "reported_list.h"
-#include "rig_state.h"
-#include "sdk_call.h"
-#include "transports.h"
+#include "rig/detect_result.h"
+#include "rig/rig_state.h"
+#include "rig/transports.h"
+#include "sdk_call/sdk_call.h"
 
 using namespace ksvsim;
 

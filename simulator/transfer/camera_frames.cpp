@@ -1,6 +1,6 @@
 #include "camera_frames.h"
 
-#include "codec_access.h"
+#include "frames/codec_access.h"
 
 namespace ksvsim {
 

@@ -22,7 +22,7 @@
 
 #include "camera_frames.h"
 #include "ksvlib.h"
-#include "quantization_table.h"
+#include "rig/quantization_table.h"
 
 namespace ksvsim {
 

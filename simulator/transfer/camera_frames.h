@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "frame_format.h"
+#include "frames/frame_format.h"
 #include "ksvlib.h"
 
 namespace ksvsim {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/net_address.h"
 #include "ksvlib.h"
-#include "net_address.h"
 
 namespace ksvsim {
 

@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "call_args.h"
-#include "camera.h"
-#include "control.h"
+#include "control_state/call_args.h"
+#include "control_state/control.h"
 #include "ksvlib.h"
-#include "rig_state.h"
+#include "rig/camera.h"
+#include "rig/rig_state.h"
 #include "sdk_call.h"
 
 namespace ksvsim {

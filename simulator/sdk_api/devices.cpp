@@ -1,12 +1,12 @@
 // Opening, closing and resetting devices.
-#include "call_args.h"
-#include "detect_result.h"
+#include "control_state/call_args.h"
 #include "ksvlib.h"
-#include "rig_state.h"
-#include "sdk_call.h"
-#include "sdk_camera_call.h"
-#include "transfer.h"
-#include "transports.h"
+#include "rig/detect_result.h"
+#include "rig/rig_state.h"
+#include "rig/transports.h"
+#include "sdk_call/sdk_call.h"
+#include "sdk_call/sdk_camera_call.h"
+#include "transfer/transfer.h"
 
 using namespace ksvsim;
 

@@ -3,9 +3,9 @@
 #include <ctime>
 #include <string>
 
-#include "codec_access.h"
-#include "control.h"
-#include "frame_format.h"
+#include "control_state/control.h"
+#include "frames/codec_access.h"
+#include "frames/frame_format.h"
 #include "ksvsim_control.h"
 
 using namespace ksvsim;

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "ksvlib.h"
-#include "sdk_camera_call.h"
+#include "sdk_call/sdk_camera_call.h"
 
 using namespace ksvsim;
 

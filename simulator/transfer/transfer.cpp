@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "sdk_camera_call.h"
+#include "sdk_call/sdk_camera_call.h"
 
 namespace ksvsim {
 

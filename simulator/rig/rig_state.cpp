@@ -1,6 +1,6 @@
 #include "rig_state.h"
 
-#include "gpu_emulation.h"
+#include "decoding/gpu_emulation.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "control.h"
+#include "control_state/control.h"
 #include "ksvlib.h"
 #include "sdk_state.h"
 

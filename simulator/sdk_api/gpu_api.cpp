@@ -2,11 +2,11 @@
 #include <functional>
 #include <string>
 
-#include "call_args.h"
-#include "gpu_emulation.h"
+#include "control_state/call_args.h"
+#include "decoding/gpu_emulation.h"
 #include "ksvlib.h"
-#include "rig_state.h"
-#include "sdk_call.h"
+#include "rig/rig_state.h"
+#include "sdk_call/sdk_call.h"
 
 using namespace ksvsim;
 

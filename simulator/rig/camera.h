@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/net_address.h"
 #include "camera_clock.h"
 #include "camera_model.h"
 #include "image_settings.h"
 #include "ksvlib.h"
-#include "net_address.h"
 #include "sensor_temperature.h"
 #include "signal_settings.h"
 

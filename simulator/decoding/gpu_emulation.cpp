@@ -5,7 +5,7 @@
 #include <new>
 #include <thread>
 
-#include "frame_access.h"
+#include "frames/frame_access.h"
 #include "white_balance.h"
 
 namespace ksvsim {

@@ -1,11 +1,11 @@
 // The exported control functions over the rig.
 #include <string>
 
-#include "control.h"
+#include "control_state/control.h"
 #include "ksvsim_control.h"
+#include "rig/rig_state.h"
 #include "rig_control.h"
-#include "rig_state.h"
-#include "transfer.h"
+#include "transfer/transfer.h"
 
 namespace ksvsim {
 
