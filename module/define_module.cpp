@@ -1,3 +1,5 @@
+#include <pybind11/numpy.h>
+
 #include "bindings.h"
 
 namespace {
@@ -23,4 +25,8 @@ void defineModule(py::module_ &m) {
     defineCleanup(m);
     defineExceptionTypes(m);
     registerExceptionTranslator();
+    // The binding library's first look-up of NumPy lets go of the interpreter lock for a moment.
+    // Done here, on the importing thread, it cannot fall to a daemon thread's first array while
+    // the interpreter exits, where taking the lock back would end the process.
+    py::detail::npy_api::get();
 }

@@ -222,6 +222,30 @@ def test_process_exits_cleanly_while_a_thread_is_inside_a_call_without_the_lock(
     assert (result.returncode, result.stdout, result.stderr) == (0, "exiting\n", "")
 
 
+def test_process_exits_cleanly_while_a_thread_makes_the_first_array_of_the_process():
+    # Nothing has made an array before the thread's first decode, whose result is one.
+    result = run_python(
+        """
+        import threading, time
+        import pyksvlib as k
+        c = k.CameraFactory().create(ip="192.168.10.10")
+        c.setResolution(96, 64)
+        x = c.grab(); d = c.decoder()
+        started = threading.Event()
+
+        def loop():
+            started.set()
+            while True:
+                d.decode(x)
+
+        threading.Thread(target=loop, daemon=True).start()
+        started.wait(60)
+        time.sleep(0.03)
+        """
+    )
+    assert (result.returncode, result.stderr) == (0, "")
+
+
 # What a child forked during a transfer does with the camera; it has none of the parent's
 # threads, so the transfer it inherits has no thread to end.
 CHILD_ENDINGS = {
@@ -234,7 +258,7 @@ CHILD_ENDINGS = {
 @pytest.mark.parametrize("ending", list(CHILD_ENDINGS.values()), ids=list(CHILD_ENDINGS))
 def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
     code = f"""
-        import os, sys, time, warnings
+        import os, sys, threading, time, warnings
         import pyksvlib as k
         warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
         c = k.CameraFactory().create()
@@ -242,6 +266,17 @@ def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
         c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
         while len(frames) < 3:
             time.sleep(0.01)
+        # At the fork, other threads wait for the interpreter lock that this one keeps: the
+        # transfer's frame handler, and a thread coming back from a decode.
+        sys.setswitchinterval(0.2)
+        other = k.CameraFactory().create(ip="192.168.10.10")
+        other.setResolution(96, 64)
+        x = other.grab(); d = other.decoder()
+        threading.Thread(target=lambda: [d.decode(x) for _ in iter(int, 1)], daemon=True).start()
+        time.sleep(0.1)
+        busy = time.perf_counter()
+        while time.perf_counter() - busy < 0.05:
+            pass
         pid = os.fork()
         if pid == 0:
             {ending}

@@ -4,6 +4,7 @@ remembers, decoding with and without download, and the failure reports."""
 import collections
 import ctypes
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -285,28 +286,31 @@ def test_another_decoder_s_set_up_in_force_is_refused_before_the_sdk(
     assert decoder.decodeGPU(small).shape == (SHORT[1], SHORT[0])
 
 
-def test_a_set_up_by_another_thread_never_lands_inside_a_decode(sim, decoder):
+@pytest.mark.parametrize("same_decoder", [False, True], ids=["other-decoder", "same-decoder"])
+def test_a_set_up_by_another_thread_never_lands_inside_a_decode(sim, decoder, same_decoder):
     # A large frame decoded for the small set-up fails in the SDK (27) or is refused (another
     # set-up in force); had the large set-up come between the module's test and the SDK's decode,
-    # the decode would succeed, into an array too small for the frame.
+    # the decode would succeed, into an array too small for the frame. Set up anew on the same
+    # decoder, the large set-up gives a large array.
     decoder.setupGPUDecode(GPUSetup(*SHORT))
-    other = Decoder()
+    other = decoder if same_decoder else Decoder()
     large = frame(sim, NX4_MONO)
     stop = threading.Event()
     outcomes = collections.Counter()
 
     def set_up_by_turns():
         while not stop.is_set():
-            other.setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
             decoder.setupGPUDecode(GPUSetup(*SHORT))
+            time.sleep(0)  # the decoding thread shapes its array for the small set-up
+            other.setupGPUDecode(GPUSetup(WIDTH, HEIGHT))
+            time.sleep(0.001)
 
     thread = threading.Thread(target=set_up_by_turns)
     thread.start()
     try:
-        for _ in range(300):
+        for _ in range(1000):
             try:
-                decoder.decodeGPU(large)
-                outcomes["decoded"] += 1
+                outcomes[decoder.decodeGPU(large).shape] += 1
             except WrapperException:
                 outcomes["refused"] += 1
             except KSVException as error:
@@ -314,7 +318,8 @@ def test_a_set_up_by_another_thread_never_lands_inside_a_decode(sim, decoder):
     finally:
         stop.set()
         thread.join()
-    assert set(outcomes) <= {"refused", GPU_DECODE_PROCESS}, outcomes
+    assert set(outcomes) <= {"refused", GPU_DECODE_PROCESS, (HEIGHT, WIDTH)}, outcomes
+    assert same_decoder or (HEIGHT, WIDTH) not in outcomes, outcomes
 
 
 def decoded_flat(sim, code, coded, width, height, pitch, size):

@@ -82,7 +82,9 @@ class Decoder {
     void decodeDCInto(py::array_t<uint8_t> &out, const uint8_t *data, int32_t bx, int32_t by,
                       int32_t countX, int32_t countY);
     py::object decodeGPUData(const uint8_t *data, bool download, int32_t lineBytes);
-    void decodeGPUImpl(uint32_t download, const uint8_t *data, void **buffer, int32_t pitch);
+    // The SDK's decode for an image of `shape`, unless another set-up than `shape` is in force.
+    void decodeGPUImpl(const GPUSetup &shape, uint32_t download, const uint8_t *data,
+                       void **buffer, int32_t pitch);
 };
 
 #endif

@@ -55,16 +55,19 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
         // The Bayer conversion of colour data runs on the processor, so it needs a download.
         throw KSVException("KSV_DecodeGPU", KSV_ERROR_NOTSUPPORT);
     }
-    if (gpuSetup.width == 0 || gpuSetup.height == 0) {
+    // The set-up that shapes this decode, read once: another thread may set this decoder up anew
+    // while the SDK works.
+    const GPUSetup shape = gpuSetup;
+    if (shape.width == 0 || shape.height == 0) {
         throw KSVException("KSV_DecodeGPU", KSV_ERROR_GPU_UNINITIALIZE);
     }
-    const int32_t pitch = lineBytes > 0 ? lineBytes : gpuSetup.width;
+    const int32_t pitch = lineBytes > 0 ? lineBytes : shape.width;
     if (!download) {
         void *deviceAddress = nullptr;
-        decodeGPUImpl(0, data, &deviceAddress, pitch);
+        decodeGPUImpl(shape, 0, data, &deviceAddress, pitch);
         return py::int_(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(deviceAddress)));
     }
-    const int64_t rowBytes = int64_t{gpuSetup.width} * (color ? 3 : 1);
+    const int64_t rowBytes = int64_t{shape.width} * (color ? 3 : 1);
     if (lineBytes > rowBytes) {
         // The SDK would write each line that far apart, beyond the end of the array.
         throw WrapperException("lineBytes " + std::to_string(lineBytes) +
@@ -73,26 +76,27 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
     }
     py::array_t<uint8_t> image =
         color ? py::array_t<uint8_t>(
-                    {py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}, py::ssize_t{3}})
-              : py::array_t<uint8_t>({py::ssize_t{gpuSetup.height}, py::ssize_t{gpuSetup.width}});
+                    {py::ssize_t{shape.height}, py::ssize_t{shape.width}, py::ssize_t{3}})
+              : py::array_t<uint8_t>({py::ssize_t{shape.height}, py::ssize_t{shape.width}});
     void *host = image.mutable_data();
     if (lineBytes > 0 && lineBytes < rowBytes) {
         // The SDK fills the set-up's image line by line at the pitch; with lines closer than the
         // array's rows, the end of the array lies beyond its last line.
         std::memset(host, 0, static_cast<size_t>(image.nbytes()));
     }
-    decodeGPUImpl(1, data, &host, pitch);
+    decodeGPUImpl(shape, 1, data, &host, pitch);
     return std::move(image);
 }
 
-void Decoder::decodeGPUImpl(uint32_t download, const uint8_t *data, void **buffer, int32_t pitch) {
+void Decoder::decodeGPUImpl(const GPUSetup &shape, uint32_t download, const uint8_t *data,
+                            void **buffer, int32_t pitch) {
     KSVRESULT result = KSV_SUCCEEDED;
     std::optional<GPUSetup> otherSetup;
     {
         InterpreterLockRelease unlocked;
         const GpuDecodeScope scope;
         const std::optional<GPUSetup> inForce = scope.setupInForce();
-        if (inForce && (inForce->width != gpuSetup.width || inForce->height != gpuSetup.height)) {
+        if (inForce && (inForce->width != shape.width || inForce->height != shape.height)) {
             // The SDK would decode for another decoder's size, beyond this decoder's array.
             otherSetup = inForce;
         } else {
@@ -103,8 +107,8 @@ void Decoder::decodeGPUImpl(uint32_t download, const uint8_t *data, void **buffe
         throw WrapperException("GPU decoding is set up for " + std::to_string(otherSetup->width) +
                                " x " + std::to_string(otherSetup->height) +
                                " frames, not for this decoder's " +
-                               std::to_string(gpuSetup.width) + " x " +
-                               std::to_string(gpuSetup.height) +
+                               std::to_string(shape.width) + " x " +
+                               std::to_string(shape.height) +
                                ": another decoder set it up since. Call setupGPUDecode on this "
                                "decoder again.");
     }

@@ -5,8 +5,9 @@
 namespace {
 
 std::shared_mutex &setupLock() {
-    static std::shared_mutex lock;
-    return lock;
+    // Never destroyed: a daemon thread may still decode while the process exits.
+    static std::shared_mutex *lock = new std::shared_mutex();
+    return *lock;
 }
 
 // Guarded by setupLock().

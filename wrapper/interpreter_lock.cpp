@@ -1,6 +1,7 @@
 #include "interpreter_lock.h"
 
 #include <Python.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,14 @@ std::atomic<bool> returnsClosed{false};
 std::thread::id closingThread;
 // Threads between their check of `returnsClosed` and having taken the lock back.
 std::atomic<int> returning{0};
+
+// A child made by fork() has only the thread that forked, which holds the lock: no thread of
+// the child is between the check and having taken the lock back.
+void afterForkInChild() {
+    returning.store(0);
+}
+
+[[maybe_unused]] const int forkHandlerRegistered = pthread_atfork(nullptr, nullptr, &afterForkInChild);
 
 // Keeps the calling thread here until the process exits.
 [[noreturn]] void stayUntilExit() {

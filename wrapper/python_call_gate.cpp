@@ -1,6 +1,7 @@
 #include "python_call_gate.h"
 
 #include <Python.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,26 @@ namespace {
 std::atomic<bool> closed{false};
 // Transfer threads between their check of `closed` and their release of the lock.
 std::atomic<int> callsInside{0};
+// This thread's part of callsInside.
+thread_local int callsInsideHere = 0;
+
+void countIn() {
+    callsInside.fetch_add(1);
+    ++callsInsideHere;
+}
+
+void countOut() {
+    --callsInsideHere;
+    callsInside.fetch_sub(1);
+}
+
+// A child made by fork() has only the thread that forked: the calls of the parent's other
+// threads are not inside in the child, and would keep its exit waiting for ever.
+void afterForkInChild() {
+    callsInside.store(callsInsideHere);
+}
+
+[[maybe_unused]] const int forkHandlerRegistered = pthread_atfork(nullptr, nullptr, &afterForkInChild);
 
 bool interpreterFinalizing() {
 #if PY_VERSION_HEX >= 0x030D0000
@@ -52,9 +73,9 @@ thread_local std::unique_ptr<KeptThreadState> keptState;
 bool enter() {
     // Counted before the check: closePythonToSdkThreads sets `closed` before it counts, so
     // either this thread sees the gate closed or the closing thread sees this thread inside.
-    callsInside.fetch_add(1);
+    countIn();
     if (closed.load() || !interpreterRunning() || !Py_IsInitialized() || interpreterFinalizing()) {
-        callsInside.fetch_sub(1);
+        countOut();
         return false;
     }
     return true;
@@ -64,7 +85,7 @@ KeptThreadState::~KeptThreadState() {
     if (state != nullptr && enter()) {
         PyEval_RestoreThread(state);
         PyGILState_Release(first);  // deletes the state and releases the lock
-        callsInside.fetch_sub(1);
+        countOut();
     }
 }
 
@@ -79,7 +100,7 @@ SdkThreadPythonCall::SdkThreadPythonCall() : entered(false), gilState(0) {
         try {
             keptState = std::make_unique<KeptThreadState>();
         } catch (...) {
-            callsInside.fetch_sub(1);
+            countOut();
             throw;
         }
         keptState->make();
@@ -91,7 +112,7 @@ SdkThreadPythonCall::SdkThreadPythonCall() : entered(false), gilState(0) {
 SdkThreadPythonCall::~SdkThreadPythonCall() {
     if (entered) {
         PyGILState_Release(static_cast<PyGILState_STATE>(gilState));
-        callsInside.fetch_sub(1);
+        countOut();
     }
 }
 

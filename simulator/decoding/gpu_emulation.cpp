@@ -114,6 +114,9 @@ KSVRESULT GpuEmulation::decode(uint32_t download, const uint8_t *source, void **
             return KSV_ERROR_GPU_DECODE_PROCESS;
         }
         const SetupImage image = setupImage(view.info.color, pitch);
+        if (image.pitch < static_cast<size_t>(view.info.width) * image.pixelBytes) {
+            return KSV_ERROR_ILLEGAL_ARG;  // lines closer than the frame's width
+        }
         PixelRequest request;
         request.width = view.info.width;
         request.height = view.info.height;
