@@ -44,17 +44,22 @@ void interpreterFinished() {
     finished = true;
 }
 
-void closeInterpreterLockReturns() {
-    closingThread = std::this_thread::get_id();
-    returnsClosed.store(true);
-    if (returning.load() == 0) {
+void waitWithoutLockUntilNone(const std::atomic<int> &threads) {
+    if (threads.load() == 0) {
         return;
     }
-    // Threads that saw the gate open are waiting for the lock: let them take it and go on.
-    Py_BEGIN_ALLOW_THREADS while (returning.load() != 0) {
+    Py_BEGIN_ALLOW_THREADS while (threads.load() != 0) {
+        // Runs at exit, and only while another thread is between a gate and the lock.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Py_END_ALLOW_THREADS
+}
+
+void closeInterpreterLockReturns() {
+    closingThread = std::this_thread::get_id();
+    returnsClosed.store(true);
+    // Threads that saw the gate open are waiting for the lock: let them take it and go on.
+    waitWithoutLockUntilNone(returning);
 }
 
 InterpreterLockRelease::InterpreterLockRelease() : savedThreadState(nullptr) {
