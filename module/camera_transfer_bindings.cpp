@@ -3,7 +3,6 @@
 #include "decoder.h"
 #include "decoder_docstrings.h"
 #include "docstring.h"
-#include "interpreter_lock.h"
 #include "python_call_gate.h"
 #include "python_xfer_callback.h"
 #include "xfer_data.h"
@@ -96,10 +95,6 @@ void defineCameraTransferMethods(CameraClass &camera) {
         .def("isXferring", &Camera::isXferring, isXferringDoc().c_str())
         .def("decoder", &Camera::decoder, decoder_docs::cameraDecoder().c_str())
         .def("grab", &Camera::grab, grabDoc().c_str());
-    // At exit, before the interpreter is finalized: transfer threads stop calling Python, then
-    // threads inside a call that let go of the interpreter lock stop taking it back.
-    py::module_::import("atexit").attr("register")(py::cpp_function([] {
-        closePythonToSdkThreads();
-        closeInterpreterLockReturns();
-    }));
+    // At exit, transfer threads stop calling Python before the interpreter is finalized.
+    py::module_::import("atexit").attr("register")(py::cpp_function(&closePythonToSdkThreads));
 }

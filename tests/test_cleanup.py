@@ -222,6 +222,34 @@ def test_process_exits_cleanly_while_a_thread_is_inside_a_call_without_the_lock(
     assert (result.returncode, result.stdout, result.stderr) == (0, "exiting\n", "")
 
 
+def test_an_exit_handler_may_wait_for_a_thread_coming_back_from_a_call():
+    # Registered before the import, the handler runs after the module's own exit handler.
+    result = run_python(
+        """
+        import atexit, threading, time
+        stop = threading.Event()
+
+        def finish():
+            stop.set()
+            worker.join(60)
+            print("joined" if not worker.is_alive() else "the thread never came back")
+
+        atexit.register(finish)
+        import pyksvlib as k
+        c = k.CameraFactory().create()
+
+        def loop():
+            while not stop.is_set():
+                c.grab()
+
+        worker = threading.Thread(target=loop, daemon=True)
+        worker.start()
+        time.sleep(0.3)
+        """
+    )
+    assert (result.returncode, result.stdout, result.stderr) == (0, "joined\n", "")
+
+
 def test_process_exits_cleanly_while_a_thread_makes_the_first_array_of_the_process():
     # Nothing has made an array before the thread's first decode, whose result is one.
     result = run_python(

@@ -2,19 +2,12 @@
 #ifndef PYKSVLIB_INTERPRETER_LOCK_H
 #define PYKSVLIB_INTERPRETER_LOCK_H
 
-#include <atomic>
-
 // Whether the interpreter may still be used: true until interpreterFinished() was called. The
 // interpreter's own "initialized" flag is not enough: it drops while modules are still being
 // torn down at shutdown, when the lock is held and Python objects still exist.
 bool interpreterRunning();
 // Called at process exit, after the interpreter has gone, before cameras are closed there.
 void interpreterFinished();
-// With the lock held: lets go of it until `threads` counts none, then takes it back.
-void waitWithoutLockUntilNone(const std::atomic<int> &threads);
-// Called at exit, with the lock held, before the interpreter is finalized: from then on a thread
-// other than the caller that let go of the lock inside a call never takes it back.
-void closeInterpreterLockReturns();
 
 // Releases the interpreter lock for its lifetime when the interpreter is running and this thread
 // holds the lock, and takes it back when it ends; otherwise it does nothing, so it is safe on

@@ -4,7 +4,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "interpreter_lock.h"
 
@@ -116,5 +118,12 @@ SdkThreadPythonCall::~SdkThreadPythonCall() {
 
 void closePythonToSdkThreads() {
     closed.store(true);
-    waitWithoutLockUntilNone(callsInside);
+    if (callsInside.load() == 0) {
+        return;
+    }
+    Py_BEGIN_ALLOW_THREADS while (callsInside.load() != 0) {
+        // Runs once, at exit, and only while a transfer thread is inside a call.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Py_END_ALLOW_THREADS
 }
