@@ -27,6 +27,10 @@ void defineModule(py::module_ &m) {
     registerExceptionTranslator();
     // The binding library's first look-up of NumPy lets go of the interpreter lock for a moment.
     // Done here, on the importing thread, it cannot fall to a daemon thread's first array while
-    // the interpreter exits, where taking the lock back would end the process.
-    py::detail::npy_api::get();
+    // the interpreter exits, where taking the lock back would end the process. Without NumPy
+    // the module still imports; what needs an array fails when it is called.
+    try {
+        py::detail::npy_api::get();
+    } catch (const py::error_already_set &) {
+    }
 }
