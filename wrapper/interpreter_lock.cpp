@@ -1,7 +1,6 @@
 #include "interpreter_lock.h"
 
 #include <Python.h>
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,11 +39,13 @@ InterpreterLockRelease::~InterpreterLockRelease() {
     }
     try {
         PyEval_RestoreThread(static_cast<PyThreadState *>(savedThreadState));
-    } catch (abi::__forced_unwind &) {
-        // The interpreter is being finalized, and it ends a thread that comes back for its lock
-        // by unwinding it; the unwinding may not leave this destructor, and the frames above
-        // hold Python objects that must not be released without the lock. So the thread stays
-        // here until the process exits, as later interpreters keep such threads themselves.
+    } catch (...) {
+        // Only the interpreter's ending of this thread leaves the call this way: once it is being
+        // finalized, it ends a thread that comes back for its lock by unwinding it. The
+        // unwinding may not leave this destructor, and the frames above hold Python objects that
+        // must not be released without the lock. So the thread stays here until the process
+        // exits, as later interpreters keep such threads themselves. (The handler binds nothing:
+        // the unwinding carries no exception object.)
         stayUntilExit();
     }
 }
