@@ -16,10 +16,14 @@ struct Note {
 // Per thread, one note per camera that the thread asked about; a thread uses few cameras.
 thread_local std::vector<Note> notes;
 
-ReportedFormat &noteFor(KSV_HANDLE handle, uint64_t cameraId) {
-    const auto found = std::find_if(notes.begin(), notes.end(), [&](const Note &note) {
+std::vector<Note>::iterator find(KSV_HANDLE handle, uint64_t cameraId) {
+    return std::find_if(notes.begin(), notes.end(), [&](const Note &note) {
         return note.handle == handle && note.cameraId == cameraId;
     });
+}
+
+ReportedFormat &noteFor(KSV_HANDLE handle, uint64_t cameraId) {
+    const auto found = find(handle, cameraId);
     if (found != notes.end()) {
         return found->format;
     }
@@ -42,9 +46,7 @@ void noteReportedFrameSize(KSV_HANDLE handle, uint64_t cameraId, uint32_t size) 
 }
 
 ReportedFormat takeReportedFormat(KSV_HANDLE handle, uint64_t cameraId) {
-    const auto found = std::find_if(notes.begin(), notes.end(), [&](const Note &note) {
-        return note.handle == handle && note.cameraId == cameraId;
-    });
+    const auto found = find(handle, cameraId);
     if (found == notes.end()) {
         return ReportedFormat{};
     }
