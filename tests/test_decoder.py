@@ -741,6 +741,55 @@ def test_other_threads_run_while_a_decode_runs(decoder, sim, call):
     assert during - seen <= 1  # the decoding thread waited for the lock meanwhile
 
 
+TABLE_SWAP_CALLS = {
+    "decode": "decoder.decode(coded, 0, 0, 640, 480)",
+    "decode-multithread": "decoder.decode(coded, 0, 0, 640, 480)",
+    "decodeDCT": "decoder.decodeDCT(coded, 0, 0, 640, 480)",
+}
+
+
+@pytest.mark.parametrize("call", list(TABLE_SWAP_CALLS), ids=list(TABLE_SWAP_CALLS))
+def test_a_decode_uses_the_table_in_force_when_it_began_whole(call):
+    """Another thread swaps the decoder's table back and forth while it decodes: every result is
+    the decode with one of the two tables, as separate decoders give it."""
+    check_python(
+        f"""
+        import sys, threading
+        import numpy as np
+        import pyksvlib
+        from codec_cases import scaled_table
+        from decoder_frames import frame
+        from ksvsim import NX4_MONO, Simulator
+
+        sim = Simulator()
+        coded = frame(sim, NX4_MONO, 640, 480)
+        tables = [[int(v) for v in scaled_table(q)] for q in (30, 95)]
+        references = []
+        for table in tables:
+            decoder = pyksvlib.Decoder(table)
+            references.append({TABLE_SWAP_CALLS[call]})
+        assert not np.array_equal(*references)
+        decoder = pyksvlib.Decoder(tables[0])
+        if {call!r} == "decode-multithread":
+            decoder.setNumDecodeThread(4)
+        sys.setswitchinterval(1e-5)
+        stop = threading.Event()
+        def swap():
+            while not stop.is_set():
+                for table in tables:
+                    decoder.setQuantization(table)
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        results = [{TABLE_SWAP_CALLS[call]} for _ in range(200)]
+        stop.set()
+        swapper.join()
+        neither = sum(not any(np.array_equal(r, ref) for ref in references) for r in results)
+        assert neither == 0, f"{{neither}} of 200 results match neither table"
+        """,
+        path_first=TESTS,
+    )
+
+
 # The Python surface ------------------------------------------------------------------------
 
 

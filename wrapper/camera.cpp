@@ -72,12 +72,14 @@ void Camera::endXfer() {
     xferring = false;  // frames that arrive from now on are dropped
     KSVRESULT result;
     ++callsWaiting;
+    ++xferEndsPending;
     {
         // A frame handler may be waiting for the interpreter lock; let it finish so that the
         // SDK can stop its thread.
         InterpreterLockRelease unlocked;
         result = KSV_EndXferData(handle);
     }
+    --xferEndsPending;
     --callsWaiting;
     if (result == KSV_SUCCEEDED && !insideFrameHandler()) {
         xferMayCallBack = false;  // the SDK has waited for its handlers

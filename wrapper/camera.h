@@ -209,6 +209,9 @@ class Camera {
     // Calls of this camera in progress on other threads with the interpreter lock let go;
     // changed only with the lock held. The factory does not free a camera while one runs.
     int callsWaiting = 0;
+    // endXfer calls of this camera waiting for the SDK to stop its transfer; beginXfer is refused
+    // meanwhile. Changed only with the interpreter lock held.
+    int xferEndsPending = 0;
     // Set when the SDK accepted a transfer, cleared once KSV_EndXferData has confirmed that no
     // frame handler of it runs any more. While set, the SDK may still call into this camera, so
     // the factory does not free it. Changed only with the interpreter lock held.

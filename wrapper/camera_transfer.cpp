@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "camera.h"
+#include "frame_readers.h"
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
 #include "xfer_data.h"
@@ -30,6 +31,13 @@ void writeUnchanged(const char *text) {
 }  // namespace
 
 void Camera::beginXfer(XferCallback callback) {
+    if (xferEndsPending > 0) {
+        // That endXfer empties the callable when the SDK has stopped: it would take this
+        // transfer's callable too.
+        throw WrapperException(
+            "beginXfer cannot start a transfer while endXfer or close is stopping this camera's "
+            "transfer on another thread; call beginXfer again once that call has returned.");
+    }
     xferResolution = resolution();
     checkResult("KSV_BeginXferData", KSV_BeginXferData(handle, &Camera::xferDataCallback, this));
     xferMayCallBack = true;
@@ -68,7 +76,10 @@ void Camera::onXferData(const KSV_XFER_DATA *info) {
     if (!xferring) {
         return;  // not (or no longer) transferring: the frame is dropped
     }
-    XferData frame(*info, xferResolution);
+    // Destroyed last: waits, after the call, for the calls that still read the frame's bytes on
+    // other threads (the frame was handed to them), before the buffer goes back to the SDK.
+    FrameReaders readers;
+    XferData frame(*info, xferResolution, &readers);
     // This handler's own reference: the callable outlives the call even when the camera drops
     // it meanwhile. Nothing of the camera is used after this point, so a camera stopped and
     // freed from inside the callable is never touched again.

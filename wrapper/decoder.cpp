@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera.h"
+#include "frame_readers.h"
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
 #include "sdk_loader.h"
@@ -52,13 +53,15 @@ void Decoder::setQuantization(const std::vector<int32_t> &table) {
 }
 
 py::array_t<uint8_t> Decoder::decode(const XferData &data) {
+    FrameRead read(data);
     const Resolution resolution = data.resolution();
-    return decodeImpl(data.buffer(), 0, 0, resolution.width, resolution.height);
+    return decodeImpl(read, 0, 0, resolution.width, resolution.height);
 }
 
 py::array_t<uint8_t> Decoder::decode(const XferData &data, int32_t x, int32_t y, int32_t width,
                                      int32_t height) {
-    return decodeImpl(data.buffer(), x, y, width, height);
+    FrameRead read(data);
+    return decodeImpl(read, x, y, width, height);
 }
 
 py::array_t<uint8_t> Decoder::decode(const CompressedArray &array, const Resolution &resolution) {
@@ -70,25 +73,30 @@ py::array_t<uint8_t> Decoder::decode(const CompressedArray &array, int32_t x, in
     checkDataLength(array);
     checkWriteable(array);
     const CompressedBytes bytes(array);
-    return decodeImpl(bytes.data(), x, y, width, height);
+    FrameRead read(bytes.data());
+    return decodeImpl(read, x, y, width, height);
 }
 
-py::array_t<uint8_t> Decoder::decodeImpl(const uint8_t *data, int32_t x, int32_t y, int32_t width,
+py::array_t<uint8_t> Decoder::decodeImpl(FrameRead &read, int32_t x, int32_t y, int32_t width,
                                          int32_t height) {
     checkDecodeSize(width, height);
+    const uint8_t *data = read.bytes();
     py::array_t<uint8_t> image =
         data != nullptr && data[1] == KSV_DEVICECODE_NX4_COLOR
             ? py::array_t<uint8_t>({py::ssize_t{height}, py::ssize_t{width}, py::ssize_t{3}})
             : py::array_t<uint8_t>({py::ssize_t{height}, py::ssize_t{width}});
     uint8_t *destination = image.mutable_data();
     const int32_t threads = decodeThreadCount;
+    // The table in force now, whole, even when another thread changes the decoder's meanwhile.
+    const QuantizationTable table = quantizationTable;
     KSVRESULT result;
     {
         InterpreterLockRelease unlocked;
-        result = threads > 1 ? KSV_DecodeDataMultiThread(destination, x, y, width, height, width,
-                                                         data, quantizationTable.data(), threads)
-                             : KSV_DecodeData(destination, x, y, width, height, width, data,
-                                              quantizationTable.data());
+        result = threads > 1
+                     ? KSV_DecodeDataMultiThread(destination, x, y, width, height, width, data,
+                                                 table.data(), threads)
+                     : KSV_DecodeData(destination, x, y, width, height, width, data, table.data());
+        read.end();
     }
     checkResult(threads > 1 ? "KSV_DecodeDataMultiThread" : "KSV_DecodeData", result);
     return image;
@@ -99,16 +107,18 @@ py::array_t<int16_t> Decoder::decodeDCT(const CompressedArray &array, int32_t x,
     checkDataLength(array);
     checkWriteable(array);
     const CompressedBytes bytes(array);
-    return decodeDCTImpl(bytes.data(), x, y, width, height);
+    FrameRead read(bytes.data());
+    return decodeDCTImpl(read, x, y, width, height);
 }
 
 py::array_t<int16_t> Decoder::decodeDCT(const XferData &data, int32_t x, int32_t y, int32_t width,
                                         int32_t height) {
-    return decodeDCTImpl(data.buffer(), x, y, width, height);
+    FrameRead read(data);
+    return decodeDCTImpl(read, x, y, width, height);
 }
 
-py::array_t<int16_t> Decoder::decodeDCTImpl(const uint8_t *data, int32_t x, int32_t y,
-                                            int32_t width, int32_t height) {
+py::array_t<int16_t> Decoder::decodeDCTImpl(FrameRead &read, int32_t x, int32_t y, int32_t width,
+                                            int32_t height) {
     checkDecodeSize(width, height);
     // Whole 8 x 8 blocks; computed wide so that sizes near the int range cannot overflow.
     const int64_t width8 = (int64_t{width} + 7) & ~int64_t{7};
@@ -121,11 +131,13 @@ py::array_t<int16_t> Decoder::decodeDCTImpl(const uint8_t *data, int32_t x, int3
     py::array_t<int16_t> coefficients({py::ssize_t{height8}, py::ssize_t{width8}});
     int16_t *destination = coefficients.mutable_data();
     std::fill_n(destination, coefficients.size(), int16_t{0});
+    const QuantizationTable table = quantizationTable;
     KSVRESULT result;
     {
         InterpreterLockRelease unlocked;
         result = KSV_DecodeDCTData(destination, x, y, width, height,
-                                   static_cast<int32_t>(lineBytes), data, quantizationTable.data());
+                                   static_cast<int32_t>(lineBytes), read.bytes(), table.data());
+        read.end();
     }
     checkResult("KSV_DecodeDCTData", result);
     return coefficients;
@@ -138,24 +150,27 @@ py::array_t<uint8_t> Decoder::decodeDC(const CompressedArray &array, int32_t bx,
     py::array_t<uint8_t> blocks({py::ssize_t{countY}, py::ssize_t{countX}});
     checkWriteable(array);
     const CompressedBytes bytes(array);
-    decodeDCInto(blocks, bytes.data(), bx, by, countX, countY);
+    FrameRead read(bytes.data());
+    decodeDCInto(blocks, read, bx, by, countX, countY);
     return blocks;
 }
 
 py::array_t<uint8_t> Decoder::decodeDC(const XferData &data, int32_t bx, int32_t by, int32_t countX,
                                        int32_t countY) {
+    FrameRead read(data);
     py::array_t<uint8_t> blocks({py::ssize_t{countY}, py::ssize_t{countX}});
-    decodeDCInto(blocks, data.buffer(), bx, by, countX, countY);
+    decodeDCInto(blocks, read, bx, by, countX, countY);
     return blocks;
 }
 
-void Decoder::decodeDCInto(py::array_t<uint8_t> &out, const uint8_t *data, int32_t bx, int32_t by,
+void Decoder::decodeDCInto(py::array_t<uint8_t> &out, FrameRead &read, int32_t bx, int32_t by,
                            int32_t countX, int32_t countY) {
     uint8_t *destination = out.mutable_data();
     KSVRESULT result;
     {
         InterpreterLockRelease unlocked;
-        result = KSV_DecodeDCData(destination, bx, by, countX, countY, data);
+        result = KSV_DecodeDCData(destination, bx, by, countX, countY, read.bytes());
+        read.end();
     }
     checkResult("KSV_DecodeDCData", result);
 }

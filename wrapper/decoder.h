@@ -13,7 +13,10 @@
 #include "ksvlib.h"
 #include "value_records.h"
 
+class FrameRead;
 class XferData;
+
+using QuantizationTable = std::array<uint16_t, KSV_Q_COUNT>;
 
 class Decoder {
   public:
@@ -70,21 +73,24 @@ class Decoder {
     py::object decodeGPU(const CompressedArray &array, bool download, int32_t lineBytes);
     py::object decodeGPU(const XferData &data, bool download, int32_t lineBytes);
 
-    std::array<uint16_t, KSV_Q_COUNT> quantizationTable{};
+    QuantizationTable quantizationTable{};
     int32_t decodeThreadCount = 1;
     GPUSetup gpuSetup{0, 0};
 
   private:
-    py::array_t<uint8_t> decodeImpl(const uint8_t *data, int32_t x, int32_t y, int32_t width,
+    // Each hands the SDK the bytes of `read` and ends the read once the SDK has returned, before
+    // the interpreter lock is taken back. Each hands the SDK a copy of the table made before the
+    // lock is let go.
+    py::array_t<uint8_t> decodeImpl(FrameRead &read, int32_t x, int32_t y, int32_t width,
                                     int32_t height);
-    py::array_t<int16_t> decodeDCTImpl(const uint8_t *data, int32_t x, int32_t y, int32_t width,
+    py::array_t<int16_t> decodeDCTImpl(FrameRead &read, int32_t x, int32_t y, int32_t width,
                                        int32_t height);
-    void decodeDCInto(py::array_t<uint8_t> &out, const uint8_t *data, int32_t bx, int32_t by,
+    void decodeDCInto(py::array_t<uint8_t> &out, FrameRead &read, int32_t bx, int32_t by,
                       int32_t countX, int32_t countY);
-    py::object decodeGPUData(const uint8_t *data, bool download, int32_t lineBytes);
+    py::object decodeGPUData(FrameRead &read, bool download, int32_t lineBytes);
     // The SDK's decode for an image of `shape`, unless another set-up than `shape` is in force.
-    void decodeGPUImpl(const GPUSetup &shape, uint32_t download, const uint8_t *data,
-                       void **buffer, int32_t pitch);
+    void decodeGPUImpl(const GPUSetup &shape, uint32_t download, FrameRead &read, void **buffer,
+                       int32_t pitch);
 };
 
 #endif

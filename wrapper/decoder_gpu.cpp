@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder.h"
+#include "frame_readers.h"
 #include "gpu_setup_in_force.h"
 #include "interpreter_lock.h"
 #include "ksv_exception.h"
@@ -42,14 +43,17 @@ py::object Decoder::decodeGPU(const CompressedArray &array, bool download, int32
     checkDataLength(array);
     checkWriteable(array);
     const CompressedBytes bytes(array);
-    return decodeGPUData(bytes.data(), download, lineBytes);
+    FrameRead read(bytes.data());
+    return decodeGPUData(read, download, lineBytes);
 }
 
 py::object Decoder::decodeGPU(const XferData &data, bool download, int32_t lineBytes) {
-    return decodeGPUData(data.buffer(), download, lineBytes);
+    FrameRead read(data);
+    return decodeGPUData(read, download, lineBytes);
 }
 
-py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t lineBytes) {
+py::object Decoder::decodeGPUData(FrameRead &read, bool download, int32_t lineBytes) {
+    const uint8_t *data = read.bytes();
     const bool color = data != nullptr && data[1] == KSV_DEVICECODE_NX4_COLOR;
     if (!download && color) {
         // The Bayer conversion of colour data runs on the processor, so it needs a download.
@@ -64,7 +68,7 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
     const int32_t pitch = lineBytes > 0 ? lineBytes : shape.width;
     if (!download) {
         void *deviceAddress = nullptr;
-        decodeGPUImpl(shape, 0, data, &deviceAddress, pitch);
+        decodeGPUImpl(shape, 0, read, &deviceAddress, pitch);
         return py::int_(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(deviceAddress)));
     }
     const int64_t rowBytes = int64_t{shape.width} * (color ? 3 : 1);
@@ -84,11 +88,11 @@ py::object Decoder::decodeGPUData(const uint8_t *data, bool download, int32_t li
         // array's rows, the end of the array lies beyond its last line.
         std::memset(host, 0, static_cast<size_t>(image.nbytes()));
     }
-    decodeGPUImpl(shape, 1, data, &host, pitch);
+    decodeGPUImpl(shape, 1, read, &host, pitch);
     return std::move(image);
 }
 
-void Decoder::decodeGPUImpl(const GPUSetup &shape, uint32_t download, const uint8_t *data,
+void Decoder::decodeGPUImpl(const GPUSetup &shape, uint32_t download, FrameRead &read,
                             void **buffer, int32_t pitch) {
     KSVRESULT result = KSV_SUCCEEDED;
     std::optional<GPUSetup> otherSetup;
@@ -100,15 +104,15 @@ void Decoder::decodeGPUImpl(const GPUSetup &shape, uint32_t download, const uint
             // The SDK would decode for another decoder's size, beyond this decoder's array.
             otherSetup = inForce;
         } else {
-            result = KSV_DecodeGPU(download, data, buffer, pitch);
+            result = KSV_DecodeGPU(download, read.bytes(), buffer, pitch);
         }
+        read.end();
     }
     if (otherSetup) {
         throw WrapperException("GPU decoding is set up for " + std::to_string(otherSetup->width) +
                                " x " + std::to_string(otherSetup->height) +
-                               " frames, not for this decoder's " +
-                               std::to_string(shape.width) + " x " +
-                               std::to_string(shape.height) +
+                               " frames, not for this decoder's " + std::to_string(shape.width) +
+                               " x " + std::to_string(shape.height) +
                                ": another decoder set it up since. Call setupGPUDecode on this "
                                "decoder again.");
     }

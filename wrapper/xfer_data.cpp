@@ -15,8 +15,8 @@ std::unique_ptr<XferData> XferData::owning(Resolution resolution, uint32_t size)
 XferData::XferData(Resolution resolution, bool borrowed)
     : frameResolution(resolution), borrowed(borrowed) {}
 
-XferData::XferData(const KSV_XFER_DATA &sdkRecord, Resolution resolution)
-    : frameResolution(resolution), borrowed(true) {
+XferData::XferData(const KSV_XFER_DATA &sdkRecord, Resolution resolution, FrameReaders *readers)
+    : frameResolution(resolution), borrowed(true), readers(readers) {
     record.data = sdkRecord.data;
     record.dataSize = sdkRecord.dataSize;
     record.sequenceNo = sdkRecord.sequenceNo;

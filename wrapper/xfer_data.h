@@ -12,14 +12,18 @@
 #include "ksvlib.h"
 #include "value_records.h"
 
+class FrameReaders;
+
 class XferData {
   public:
     // A frame for the SDK to fill: a new buffer of `size` bytes, not initialised, that the
     // frame owns; the record's other fields are 0.
     static std::unique_ptr<XferData> owning(Resolution resolution, uint32_t size);
     // A frame of a continuous transfer: the SDK's record copied field by field; the bytes stay
-    // the SDK's.
-    XferData(const KSV_XFER_DATA &sdkRecord, Resolution resolution);
+    // the SDK's. Calls that read them without the interpreter lock count themselves in `readers`,
+    // which the frame handler waits for.
+    XferData(const KSV_XFER_DATA &sdkRecord, Resolution resolution,
+             FrameReaders *readers = nullptr);
     // Frees the buffer when the frame owns it.
     ~XferData();
 
@@ -35,6 +39,8 @@ class XferData {
 
     // The frame's compressed bytes in place, for the SDK's decode functions.
     const uint8_t *buffer() const { return record.data; }
+    // The readers of a transfer frame's buffer; null for a frame that owns its bytes.
+    FrameReaders *frameReaders() const { return readers; }
 
     // The frame as the SDK's transfer record: the record is the frame's first member.
     KSV_XFER_DATA *xferRecord() { return &record; }
@@ -45,6 +51,7 @@ class XferData {
     KSV_XFER_DATA record{};
     Resolution frameResolution;
     bool borrowed;
+    FrameReaders *readers = nullptr;
 };
 
 #endif

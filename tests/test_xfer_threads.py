@@ -1,0 +1,150 @@
+"""A transfer used from two threads at once: a callback frame decoded on a thread it was handed
+to, and beginXfer while endXfer on another thread waits for the SDK to stop.
+
+Each runs in a child process, several rounds, since the faults these guard against crash the
+process or hang it depending on timing.
+"""
+
+import os
+
+import pytest
+
+from pyrun import run_python
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
+
+PRELUDE = """
+import queue, sys, threading, time
+import numpy as np
+import pyksvlib
+from ksvsim import Simulator
+
+sim = Simulator()
+factory = pyksvlib.CameraFactory()
+"""
+
+# Each decode of a frame handed to another thread, and the same decode of the bytes that the
+# callable copied with data(), the reference.
+DECODES = {
+    "decode": ("decoder.decode(x)", "decoder.decode(x, pyksvlib.Resolution(1246, 1008))"),
+    "decode region": ("decoder.decode(x, 8, 16, 640, 480)",) * 2,
+    "decodeDCT": ("decoder.decodeDCT(x, 0, 0, 1246, 1008)",) * 2,
+    "decodeDC": ("decoder.decodeDC(x, 0, 0, 155, 126)",) * 2,
+    "decodeGPU": ("decoder.decodeGPU(x)",) * 2,
+}
+
+
+def run_child(code, timeout=240):
+    result = run_python(PRELUDE + code, path_first=TESTS, timeout=timeout)
+    assert result.returncode == 0, f"stdout:\n{result.stdout}\nstderr:\n{result.stderr}"
+    return result.stdout
+
+
+@pytest.mark.parametrize("end", [False, True], ids=["transfer goes on", "callable ends it"])
+@pytest.mark.parametrize("method", list(DECODES))
+def test_a_frame_decoded_on_another_thread_is_read_before_its_buffer_goes_back(method, end):
+    """The callable hands its frame to a decoding thread and returns (having ended the transfer,
+    or not) once that decode has started. The decode either gives what the same decode of the
+    bytes copied in the callable gives, or, when it began after the call returned, raises
+    WrapperException."""
+    on_frame, on_copy = DECODES[method]
+    out = run_child(
+        f"""
+camera = factory.create(ip="192.168.10.11")  # colour, 1246 x 1008
+decoder = camera.decoder()
+if {method!r} == "decodeGPU":
+    decoder.setupGPUDecode(pyksvlib.GPUSetup())
+END, ROUNDS = {end!r}, 12
+work = queue.Queue()
+started = threading.Event()
+results = []
+
+def decode_handed_over():
+    while (item := work.get()) is not None:
+        x, copy = item
+        started.set()
+        try:
+            results.append(({on_frame}, copy))
+        except pyksvlib.WrapperException as error:
+            assert str(error).startswith("this XferData is no longer valid"), error
+            results.append((None, copy))
+
+handed = []
+ended = []
+def on_frame(frame):
+    if len(handed) == ROUNDS:
+        return
+    handed.append(1)
+    started.clear()
+    work.put((frame, frame.data()))
+    started.wait(60)
+    if END:
+        camera.endXfer()
+        ended.append(1)
+
+decoding = threading.Thread(target=decode_handed_over, daemon=True)
+decoding.start()
+for _ in range(ROUNDS if END else 1):
+    count = len(handed)
+    camera.beginXfer(on_frame)
+    while len(handed) == count or (not END and len(handed) < ROUNDS):
+        time.sleep(0.001)
+    while len(results) < len(handed) or len(ended) < len(handed) and END:
+        time.sleep(0.001)
+    while END and camera.isXferring():  # the handler returns once the decode has ended
+        time.sleep(0.001)
+camera.endXfer()
+work.put(None)
+decoding.join()
+wrong = 0
+for result, x in results:
+    if result is not None and not np.array_equal(result, {on_copy}):
+        wrong += 1
+print(len(results), sum(result is None for result, _ in results), wrong)
+""")
+    decoded, expired, wrong = map(int, out.split())
+    assert decoded == 12 and wrong == 0, f"{wrong} of {decoded - expired} decodes read other bytes"
+
+
+def test_begin_while_end_waits_on_another_thread_is_refused_and_keeps_nothing_running():
+    """endXfer waits in the SDK for the callable to return; meanwhile beginXfer on another thread
+    is refused, so the stop never takes a new transfer's callable. Once endXfer has returned, a
+    new transfer delivers its frames."""
+    out = run_child(
+        """
+camera = factory.create()
+calls = sim.call_count
+for round in range(5):
+    inside = threading.Event()
+    release = threading.Event()
+    def blocking(frame):
+        inside.set()
+        release.wait(60)
+    camera.beginXfer(blocking)
+    assert inside.wait(60)
+    ends = calls("KSV_EndXferData")
+    ender = threading.Thread(target=camera.endXfer)
+    ender.start()
+    while calls("KSV_EndXferData") == ends:  # endXfer is in the SDK, waiting for the callable
+        time.sleep(0.001)
+    begins = calls("KSV_BeginXferData")
+    try:
+        camera.beginXfer(lambda frame: None)
+    except pyksvlib.WrapperException as error:
+        refused = str(error)
+    else:
+        refused = None
+    assert calls("KSV_BeginXferData") == begins, "the refused transfer reached the SDK"
+    release.set()
+    ender.join(60)
+    assert not ender.is_alive()
+    assert refused is not None and "endXfer" in refused, refused
+    assert not camera.isXferring()
+    frames = []
+    camera.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
+    while len(frames) < 3:
+        time.sleep(0.001)
+    camera.endXfer()
+print("ok")
+""")
+    assert out == "ok\n"
