@@ -148,8 +148,8 @@ MEGABYTE_LINE = "kr5 " + "9" * 1_000_000
         ),
         (
             'camera"\\ 1',
-            r'rig line 1 "camera\"\\ 1": unknown item "camera\"\\"; expected adapter, kr5, nx4, gpu '
-            "or discovery-timeout",
+            r'rig line 1 "camera\"\\ 1": unknown item "camera\"\\"; '
+            "expected adapter, kr5, nx4, gpu or discovery-timeout",
         ),
     ],
 )
