@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import socket
 
 import pytest
 
@@ -129,6 +130,34 @@ def test_malformed_line_is_refused_naming_it_and_nothing_is_kept(sdk, line, reas
     assert detect_usb(sdk) == [0]
 
 
+MEGABYTE_LINE = "kr5 " + "9" * 1_000_000
+
+
+@pytest.mark.parametrize(
+    "line, message",
+    [
+        (
+            MEGABYTE_LINE,
+            'rig line 1 "kr5 ' + "9" * 76 + '" (the first 80 of 1000004 bytes): DEVICENO must be a '
+            'whole number, not "' + "9" * 24 + '" (the first 24 of 1000000 bytes)',
+        ),
+        (
+            "kr5 \x1b[2J\x7f\u00e9\t1",
+            r'rig line 1 "kr5 \x1b[2J\x7f\xc3\xa9\x091": DEVICENO must be a whole number, '
+            r'not "\x1b[2J\x7f\xc3\xa9"',
+        ),
+        (
+            'camera"\\ 1',
+            r'rig line 1 "camera\"\\ 1": unknown item "camera\"\\"; '
+            "expected adapter, kr5, nx4, gpu or discovery-timeout",
+        ),
+    ],
+)
+def test_refused_line_is_quoted_short_and_escaped(sdk, line, message):
+    assert sdk.load_rig(line + "\n") == 1
+    assert sdk.last_error() == message
+
+
 def test_comments_blank_lines_and_an_empty_rig_load(sdk):
     assert sdk.load_rig("# nothing here\n\n   \n") == 0
     assert detect_usb(sdk) == []
@@ -236,11 +265,14 @@ def rig_file_answers(path):
     return result.stdout.splitlines(), result.stderr
 
 
-@pytest.mark.parametrize("path", ["/dev/null", "empty"])
+@pytest.mark.parametrize("path", ["/dev/null", "empty", "link to /dev/null"])
 def test_empty_rig_file_is_an_empty_rig(tmp_path, path):
     if path == "empty":
         path = tmp_path / "rig.txt"
         path.write_text("")
+    elif path == "link to /dev/null":
+        path = tmp_path / "rig.txt"
+        path.symlink_to("/dev/null")
     assert rig_file_answers(path) == (["[]", "0 "], "")
 
 
@@ -251,17 +283,83 @@ def test_rig_file_of_the_largest_size_is_read(tmp_path):
     assert rig_file_answers(rig) == (["[4]", "0 "], "")
 
 
-@pytest.mark.parametrize("path", ["/dev/zero", "larger"])
-def test_rig_file_beyond_the_largest_size_is_refused(tmp_path, path):
-    if path == "larger":
-        path = tmp_path / "rig.txt"
-        path.write_text("kr5 4\n" + "#" * (BIG - 6) + "\n")
+def test_rig_file_reached_through_a_link_is_read(tmp_path):
+    rig = tmp_path / "rig.txt"
+    rig.write_text("kr5 6\n")
+    link = tmp_path / "link.txt"
+    link.symlink_to(rig)
+    assert rig_file_answers(link) == (["[6]", "0 "], "")
+
+
+def test_rig_file_beyond_the_largest_size_is_refused(tmp_path):
+    path = tmp_path / "rig.txt"
+    path.write_text("kr5 4\n" + "#" * (BIG - 6) + "\n")
     (devices, reset), stderr = rig_file_answers(path)
     reason = (f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is larger than 1048576 bytes, '
               "the most a rig file may hold")
     assert devices == "[]"
     assert reset == f"1 {reason}"
     assert stderr == f"ksvsim: {reason}; the rig is empty\n"
+
+
+@pytest.fixture
+def special_file(tmp_path, request):
+    """A file of the kind the test's parameter names, and the words that name that kind."""
+    kind = request.param
+    if kind == "directory":
+        yield tmp_path, "a directory"
+    elif kind == "fifo":
+        # Opening it to read would wait for a writer that never comes.
+        os.mkfifo(tmp_path / "rig.fifo")
+        yield tmp_path / "rig.fifo", "a FIFO (named pipe)"
+    elif kind == "socket":
+        with socket.socket(socket.AF_UNIX) as listening:
+            listening.bind(str(tmp_path / "rig.sock"))
+            listening.listen()
+            yield tmp_path / "rig.sock", "a socket"
+    elif kind == "link to a fifo":
+        os.mkfifo(tmp_path / "rig.fifo")
+        (tmp_path / "rig.txt").symlink_to(tmp_path / "rig.fifo")
+        yield tmp_path / "rig.txt", "a FIFO (named pipe)"
+    else:
+        # A device that never ends; another device than /dev/null is no rig either.
+        yield "/dev/zero", "a character device"
+
+
+@pytest.mark.parametrize(
+    "special_file", ["directory", "fifo", "socket", "link to a fifo", "/dev/zero"], indirect=True
+)
+def test_rig_path_that_is_no_regular_file_is_refused_without_waiting(special_file):
+    path, kind = special_file
+    # run_python's time-out turns a process that waits on the file into a failure.
+    (devices, reset), stderr = rig_file_answers(path)
+    reason = f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is {kind}, not a regular file'
+    assert devices == "[]"
+    assert reset == f"1 {reason}"
+    assert stderr == f"ksvsim: {reason}; the rig is empty\n"
+
+
+@pytest.mark.parametrize(
+    "content, quoted",
+    [
+        (
+            b"kr5 0\nkr5 1\x00\x1b\xff\n",
+            r'rig line 2 "kr5 1\x00\x1b\xff": DEVICENO must be a whole number, not "1\x00\x1b\xff"',
+        ),
+        (
+            b"kr5 0\n" + MEGABYTE_LINE.encode() + b"\n",
+            'rig line 2 "kr5 ' + "9" * 76 + '" (the first 80 of 1000004 bytes): DEVICENO must be '
+            'a whole number, not "' + "9" * 24 + '" (the first 24 of 1000000 bytes)',
+        ),
+    ],
+)
+def test_bad_line_of_a_rig_file_is_quoted_short_and_escaped(tmp_path, content, quoted):
+    rig = tmp_path / "rig.txt"
+    rig.write_bytes(content)
+    (devices, reset), stderr = rig_file_answers(rig)
+    assert devices == "[]"
+    assert reset == f"1 KSVSIM_RIG: {quoted}"
+    assert stderr == f"ksvsim: KSVSIM_RIG: {quoted}; the rig is empty\n"
 
 
 @pytest.mark.parametrize(

@@ -4,39 +4,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "rig_file.h"
 
 namespace ksvsim {
 
 namespace {
 
-// The most a rig file may hold; more is no rig text (a device or a pipe that never ends).
-constexpr size_t maxRigFileBytes = 1 << 20;
-
-// The start rig's text; throws RigTextError when KSVSIM_RIG names a file that cannot be read or
-// is larger than maxRigFileBytes. An empty file is an empty rig.
+// The start rig's text; throws RigTextError when the file that KSVSIM_RIG names cannot be used.
 std::string startRigText() {
     const char *path = std::getenv("KSVSIM_RIG");
     if (path == nullptr || *path == '\0') {
         return defaultRigText();
     }
-    const std::string named = std::string("KSVSIM_RIG names \"") + path + "\", which ";
-    std::ifstream file(path, std::ios::binary);
-    // One byte past the limit shows a file that is too large without reading on.
-    std::string text(maxRigFileBytes + 1, '\0');
-    if (file) {
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    if (!file && !file.eof()) {
-        throw RigTextError(named + "cannot be read");
-    }
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (text.size() > maxRigFileBytes) {
-        throw RigTextError(named + "is larger than " + std::to_string(maxRigFileBytes) +
-                           " bytes, the most a rig file may hold");
-    }
-    return text;
+    return readRigFile(path);
 }
 
 }  // namespace

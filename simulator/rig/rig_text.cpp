@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "message_quote.h"
+
 namespace ksvsim {
 
 const char *defaultRigText() {
@@ -17,6 +19,15 @@ const char *defaultRigText() {
 }
 
 namespace {
+
+// The most of a refused line, and of a word of it, that a message quotes: enough to find it in
+// the text, while a line of a megabyte does not make a message of a megabyte.
+constexpr size_t quotedLineBytes = 80;
+constexpr size_t quotedWordBytes = 24;
+
+std::string quotedWord(const std::string &word) {
+    return quoteForMessage(word, quotedWordBytes);
+}
 
 // A reason why a line is refused; the parser adds which line.
 struct LineError {
@@ -32,7 +43,7 @@ struct Line {
 int64_t parseNumber(const std::string &word, const char *what, int64_t min, int64_t max) {
     if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
         word.size() > 12) {
-        throw LineError{std::string(what) + " must be a whole number, not \"" + word + "\""};
+        throw LineError{std::string(what) + " must be a whole number, not " + quotedWord(word)};
     }
     const int64_t value = std::strtoll(word.c_str(), nullptr, 10);
     if (value < min || value > max) {
@@ -45,7 +56,7 @@ int64_t parseNumber(const std::string &word, const char *what, int64_t min, int6
 uint32_t parseAddress(const std::string &word, const char *what) {
     const auto ip = parseIPv4(word);
     if (!ip) {
-        throw LineError{std::string(what) + " \"" + word + "\" is not an IPv4 address"};
+        throw LineError{std::string(what) + " " + quotedWord(word) + " is not an IPv4 address"};
     }
     return *ip;
 }
@@ -53,7 +64,7 @@ uint32_t parseAddress(const std::string &word, const char *what) {
 MacAddress parseMacWord(const std::string &word) {
     const auto mac = parseMac(word);
     if (!mac) {
-        throw LineError{"MAC \"" + word + "\" is not of the form 02:00:00:00:0A:01"};
+        throw LineError{"MAC " + quotedWord(word) + " is not of the form 02:00:00:00:0A:01"};
     }
     return *mac;
 }
@@ -114,7 +125,7 @@ Nx4Item parseNx4(const Line &line) {
     } else if (line.words[1] == "color") {
         camera.colorType = KSV_COLOR_COLOR;
     } else {
-        throw LineError{"the NX-4 is \"mono\" or \"color\", not \"" + line.words[1] + "\""};
+        throw LineError{"the NX-4 is \"mono\" or \"color\", not " + quotedWord(line.words[1])};
     }
     camera.ip = parseAddress(line.words[2], "IP");
     camera.mac = parseMacWord(line.words[3]);
@@ -143,7 +154,8 @@ void parseSetting(const Line &line, RigDescription &rig) {
 }
 
 std::string describe(const Line &line, const std::string &reason) {
-    return "rig line " + std::to_string(line.number) + " \"" + line.text + "\": " + reason;
+    return "rig line " + std::to_string(line.number) + " " +
+           quoteForMessage(line.text, quotedLineBytes) + ": " + reason;
 }
 
 // Checks that need the whole rig: unique addresses and numbers, and each network camera's
@@ -255,8 +267,8 @@ RigDescription parseRigText(const std::string &text) {
             } else if (keyword == "gpu" || keyword == "discovery-timeout") {
                 parseSetting(line, rig);
             } else {
-                throw LineError{"unknown item \"" + keyword +
-                                "\"; expected adapter, kr5, nx4, gpu or discovery-timeout"};
+                throw LineError{"unknown item " + quotedWord(keyword) +
+                                "; expected adapter, kr5, nx4, gpu or discovery-timeout"};
             }
         } catch (const LineError &error) {
             throw RigTextError(describe(line, error.reason));
