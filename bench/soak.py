@@ -4,7 +4,10 @@ First CYCLES cycles of: create and open the NX-4 camera, a continuous transfer i
 callable that decodes each frame, end, close. Then one free-run transfer of FRAMES frames from
 the KR5 into a Python callable. Resident memory (VmRSS) and thread count come from
 /proc/self/status after a short warm-up, after the cycles and after the long transfer; the time
-per cycle and the frame rate of the long transfer are printed too.
+per cycle and the frame rate of the long transfer are printed too. The codec's worker threads
+(KSVSIM_CodecWorkers) are left out of the thread count: the codec starts one whenever a job
+finds every worker busy, up to a fixed number, and keeps it for later jobs, so their number grows
+with the work that overlaps, not with cycles or frames.
 
     python bench/soak.py [--cycles N] [--frames N]
 
@@ -36,7 +39,7 @@ MEMORY_ALLOWANCE = 2 * 1024 * 1024
 DEADLINE = 60.0  # seconds for a cycle's first frame; only a hang takes this long
 
 
-def status():
+def process_status():
     """(resident memory in bytes, threads) of this process."""
     fields = {}
     with open("/proc/self/status") as f:
@@ -46,10 +49,19 @@ def status():
     return int(fields["VmRSS"][0]) * 1024, int(fields["Threads"][0])
 
 
-def settled_status(threads_before):
+def status(sim):
+    """(resident memory in bytes, threads other than the codec's workers, codec workers)."""
+    while True:
+        workers = sim.codec_workers()
+        memory, threads = process_status()
+        if sim.codec_workers() == workers:  # else a worker started meanwhile: read again
+            return memory, threads - workers, workers
+
+
+def settled_status(sim, threads_before):
     """status() once the threads of transfers that just ended have left (or the deadline)."""
-    wait_for(lambda: status()[1] <= threads_before)
-    return status()
+    wait_for(lambda: status(sim)[1] <= threads_before)
+    return status(sim)
 
 
 def wait_for(condition):
@@ -122,31 +134,34 @@ def main():
     factory = pyksvlib.CameraFactory()
     camera = factory.create(ip=NETWORK_CAMERA)
     camera.setResolution(WIDTH, HEIGHT)  # the camera keeps it for every later open
-    camera.decoder().decode(camera.grab())  # starts the codec's worker threads, which stay
+    camera.decoder().decode(camera.grab())
     camera.close()
-    threads_idle = status()[1]  # no transfer thread yet
+    threads_idle = status(sim)[1]  # no transfer thread yet
 
     failed = 0
     for _ in range(min(WARM_UP_CYCLES, args.cycles)):
         failed += not cycle(factory)
-    memory_start, threads_start = settled_status(threads_idle)
-    print(f"start: {megabytes(memory_start)} resident, {threads_start} threads", flush=True)
+    memory_start, threads_start, workers = settled_status(sim, threads_idle)
+    print(f"start: {megabytes(memory_start)} resident, {threads_start} threads "
+          f"and {workers} codec workers", flush=True)
 
     started = time.monotonic()
     for _ in range(args.cycles):
         failed += not cycle(factory)
     per_cycle = (time.monotonic() - started) / max(args.cycles, 1)
-    memory_cycles, threads_cycles = settled_status(threads_idle)
+    memory_cycles, threads_cycles, workers = settled_status(sim, threads_idle)
     print(f"after {args.cycles} cycles: {megabytes(memory_cycles)} resident, "
-          f"{threads_cycles} threads, {per_cycle * 1000:.2f} ms per cycle, "
+          f"{threads_cycles} threads and {workers} codec workers, "
+          f"{per_cycle * 1000:.2f} ms per cycle, "
           f"{failed} cycles without a good frame", flush=True)
 
     dropped_before = sim.lib.KSVSIM_DroppedFrames()
     frames, seconds = long_transfer(factory, args.frames)
-    memory_end, threads_end = settled_status(threads_idle)
+    memory_end, threads_end, workers = settled_status(sim, threads_idle)
     print(f"after a transfer of {frames} frames ({frames / seconds:.0f} frames/s, "
           f"{sim.lib.KSVSIM_DroppedFrames() - dropped_before} dropped in the ring): "
-          f"{megabytes(memory_end)} resident, {threads_end} threads", flush=True)
+          f"{megabytes(memory_end)} resident, {threads_end} threads and {workers} codec workers",
+          flush=True)
 
     growth = memory_end - memory_start
     print(f"growth: {growth / 1024:+.0f} KiB of {MEMORY_ALLOWANCE // 1024} KiB allowed, "

@@ -66,6 +66,11 @@ KSVSIM_API int KSVSIM_EncodeFrame(int deviceCode, int width, int height,
 KSVSIM_API int KSVSIM_RenderScene(int width, int height, int color, unsigned sequenceNo,
                                   unsigned char *out, int size);
 
+// Worker threads that the codec has started for multithreaded decoding and coding and that are
+// still running. The codec keeps them for later work, up to a fixed number: a program that counts
+// its threads to find ones left behind can leave these out.
+KSVSIM_API unsigned KSVSIM_CodecWorkers(void);
+
 // Free-run (on != 0): transfers and single grabs stop waiting for the camera's frame rate and
 // deliver frames as fast as they can be made, to measure throughput.
 KSVSIM_API void KSVSIM_SetFreeRun(int on);

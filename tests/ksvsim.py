@@ -78,6 +78,7 @@ class Simulator:
         lib.KSVSIM_RenderScene.argtypes = [ctypes.c_int] * 3 + [ctypes.c_uint, ctypes.c_void_p]
         lib.KSVSIM_RenderScene.argtypes.append(ctypes.c_int)
         lib.KSVSIM_RenderScene.restype = ctypes.c_int
+        lib.KSVSIM_CodecWorkers.restype = ctypes.c_uint
         lib.KSV_SetWhiteBalanceGain.argtypes = [ctypes.c_double] * 3
         lib.KSV_SetupGPUDecode.argtypes = [GpuSetup]
 
@@ -229,6 +230,10 @@ class Simulator:
         out = np.zeros((count_y, count_x), np.uint8)
         self.checked("KSV_DecodeDCData", address(out), bx, by, count_x, count_y, address(frame))
         return out
+
+    def codec_workers(self):
+        """Worker threads that the codec has started and that are running."""
+        return self.lib.KSVSIM_CodecWorkers()
 
     def set_white_balance(self, red, green, blue):
         return self.sdk("KSV_SetWhiteBalanceGain", red, green, blue)

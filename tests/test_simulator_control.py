@@ -1,9 +1,13 @@
+import os
 from ctypes import c_int32, c_uint64
 
 import pytest
 
 import pyksvlib  # noqa: F401  (loads the SDK library that the helper drives)
 from ksvsim import UNKNOWN_FUNCTION_COUNT, ControlError, sdk_functions
+from pyrun import check_python
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
 
 # These run after the SDK has started in this process, where KSV_Initialize answers 2.
 
@@ -109,3 +113,47 @@ def test_known_names_are_taken(sim):
     assert sim.get("KSV_GetResolution", handle, c_int32, c_int32) == (0, [1280, 8])
     assert sim.get("KSV_GetSerialNo", handle, c_uint64)[0] == 6
     assert sim.call_count("KSV_GetSerialNo") == 1
+
+
+def test_codec_workers_are_the_threads_that_parallel_decodes_add():
+    # A fresh process, whose codec has started no worker yet. The process's own thread list is
+    # the reference: apart from the decoding threads, which are gone when it is read, every thread
+    # that appears is one of the codec's workers.
+    out = check_python(
+        """
+        import os, threading, time
+        import pyksvlib
+        from codec_cases import LUMINANCE_TABLE
+        from ksvsim import NX4_MONO, Simulator
+
+        def threads():
+            return len(os.listdir("/proc/self/task"))
+
+        sim = Simulator()
+        pyksvlib.CameraFactory()
+        print(sim.codec_workers())
+        picture = sim.render_scene(1246, 1008, False, 1)
+        frame = sim.encode_frame(NX4_MONO, picture, LUMINANCE_TABLE)
+        workers = sim.codec_workers()
+        others = threads() - workers
+
+        def decode():
+            for _ in range(10):
+                sim.decode(frame, 0, 0, 1246, 1008, LUMINANCE_TABLE, threads=32)
+
+        callers = [threading.Thread(target=decode) for _ in range(6)]
+        for caller in callers:
+            caller.start()
+        for caller in callers:
+            caller.join()
+        deadline = time.monotonic() + 60  # the joined threads leave the list; only a fault waits
+        while threads() - sim.codec_workers() != others and time.monotonic() < deadline:
+            time.sleep(0.01)
+        print(workers, sim.codec_workers(), threads() - sim.codec_workers() - others)
+        """,
+        path_first=TESTS,
+    )
+    fresh, before, after, unexplained = map(int, out.split())
+    assert fresh == 0
+    assert before < after <= 31
+    assert unexplained == 0

@@ -64,9 +64,14 @@ void runPartsEntry(int parts, void (*part)(void *context, int index), void *cont
     WorkerPool::shared().run(parts, codecThreads(), [&](int index) { part(context, index); });
 }
 
+unsigned workerThreadsEntry() {
+    return static_cast<unsigned>(WorkerPool::shared().liveWorkers());
+}
+
 constexpr CodecInterface codecInterface = {
-    codecInterfaceVersion, imageSize,         readHeaderEntry,         encodeGiven,   renderGiven,
-    encodeCamera,          decodePixelsEntry, decodeCoefficientsEntry, decodeDcEntry, runPartsEntry,
+    codecInterfaceVersion, imageSize,     readHeaderEntry,    encodeGiven,
+    renderGiven,           encodeCamera,  decodePixelsEntry,  decodeCoefficientsEntry,
+    decodeDcEntry,         runPartsEntry, workerThreadsEntry,
 };
 
 }  // namespace

@@ -115,6 +115,7 @@ std::vector<WorkerPool::Worker *> WorkerPool::takeIdle(int count) {
             Worker *started = worker.get();
             started->index = static_cast<int>(workers.size());
             started->thread = std::thread([this, started] { work(*started); });
+            alive.fetch_add(1, std::memory_order_relaxed);
             workers.push_back(std::move(worker));
             taken.push_back(started);
         } else {
@@ -171,6 +172,10 @@ void WorkerPool::run(int parts, int threads, const std::function<void(int)> &par
     }
 }
 
+int WorkerPool::liveWorkers() const {
+    return alive.load(std::memory_order_relaxed);
+}
+
 void WorkerPool::work(Worker &worker) {
     using Clock = std::chrono::steady_clock;
     for (;;) {
@@ -194,6 +199,7 @@ void WorkerPool::work(Worker &worker) {
                 return worker.stop || worker.handed.load(std::memory_order_relaxed) != nullptr;
             });
             if (worker.stop) {
+                alive.fetch_sub(1, std::memory_order_relaxed);
                 return;
             }
             // Null when the job's caller took it back first; that caller made this worker idle.

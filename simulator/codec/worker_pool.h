@@ -39,6 +39,9 @@ class WorkerPool {
     // throw.
     void run(int parts, int threads, const std::function<void(int)> &part);
 
+    // Worker threads this pool has started and that have not ended.
+    int liveWorkers() const;
+
   private:
     struct Job;
     struct Worker;
@@ -51,6 +54,7 @@ class WorkerPool {
     std::vector<Worker *> idle;
     std::vector<std::unique_ptr<Worker>> workers;
     bool stopping = false;
+    std::atomic<int> alive{0};  // read without the lock, by the control interface
 };
 
 // Threads for the codec's own work (rendering, encoding): the machine's cores, at most 8.

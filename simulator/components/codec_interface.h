@@ -17,7 +17,7 @@
 
 namespace ksvsim {
 
-inline constexpr uint32_t codecInterfaceVersion = 2;
+inline constexpr uint32_t codecInterfaceVersion = 3;
 
 // What a valid image header says.
 struct ImageInfo {
@@ -79,6 +79,8 @@ struct CodecInterface {
     // Calls part(context, i) for every i in [0, parts) on the codec's worker threads and the
     // caller's, and returns when all have returned.
     void (*runParts)(int parts, void (*part)(void *context, int index), void *context);
+    // Worker threads that the codec has started and that have not ended.
+    unsigned (*workerThreads)();
 };
 
 }  // namespace ksvsim

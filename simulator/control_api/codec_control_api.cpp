@@ -1,5 +1,6 @@
-// The control interface's codec functions: a camera's coding of a given picture, and the scene
-// that cameras render. Both work at any time, also before KSV_Initialize.
+// The control interface's codec functions: a camera's coding of a given picture, the scene that
+// cameras render, and the codec's worker threads. All work at any time, also before
+// KSV_Initialize.
 #include <ctime>
 #include <string>
 
@@ -78,4 +79,9 @@ KSVSIM_API int KSVSIM_RenderScene(int width, int height, int color, unsigned seq
     }
     codec->renderScene(width, height, color != 0, sequenceNo, out);
     return static_cast<int>(needed);
+}
+
+KSVSIM_API unsigned KSVSIM_CodecWorkers(void) {
+    const CodecInterface *codec = findCodec();
+    return codec == nullptr ? 0 : codec->workerThreads();
 }
