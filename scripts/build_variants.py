@@ -2,9 +2,10 @@
 """Builds pyksvlib for every CPython of 3.9 to 3.15 on this machine and checks each build.
 
 Each build must import under its own interpreter and start the SDK, must let the process exit
-cleanly while other threads are inside calls that let go of the interpreter lock, and must refuse
-every other interpreter with the version-mismatch ImportError. Interpreters are looked up on PATH and among
-pyenv's installed versions. Exit status 0 when every build passed.
+cleanly while other threads are inside calls that let go of the interpreter lock, must refuse its
+own interpreter's sub-interpreters with an ImportError, and must refuse every other interpreter
+with the version-mismatch ImportError. Interpreters are looked up on PATH and among pyenv's
+installed versions. Exit status 0 when every build passed.
 
     python3 scripts/build_variants.py [--build-dir build/variants]
 """
@@ -33,6 +34,58 @@ try:
 except ImportError as error:
     message = str(error)
 print(json.dumps([message, sys.version]))
+"""
+
+# Tries the import in sub-interpreters of the running interpreter, twice in each, before and after
+# the main interpreter imports the module, then uses the module in the main interpreter. Prints as
+# JSON the interpreter's [major, minor], each attempt's [when, kind, interpreter id, [exception
+# type, text] or None when it imported] and the main interpreter's error text (None when it
+# worked). Since 3.12 an "isolated" sub-interpreter has a lock of its own and refuses modules that
+# declare no support for it, a "legacy" one shares the main interpreter's lock and checks nothing.
+SUBINTERPRETER_PROBE = """
+import json, os, sys
+directory = sys.argv[1]
+try:
+    import _interpreters as interpreters
+    kinds = {"isolated": lambda: interpreters.create("isolated"),
+             "legacy": lambda: interpreters.create("legacy")}
+except ImportError:
+    import _xxsubinterpreters as interpreters
+    kinds = {"isolated": lambda: interpreters.create(isolated=True),
+             "legacy": lambda: interpreters.create(isolated=False)}
+read_end, write_end = os.pipe()
+attempt = (
+    "import json, os, sys\\n"
+    f"sys.path.insert(0, {directory!r})\\n"
+    "try:\\n"
+    "    import pyksvlib\\n"
+    "    outcome = None\\n"
+    "except BaseException as error:\\n"
+    "    outcome = [type(error).__name__, str(error)]\\n"
+    f"os.write({write_end}, json.dumps(outcome).encode())\\n"
+)
+attempts = []
+
+def try_sub_interpreters(when):
+    for kind, create in kinds.items():
+        sub = create()
+        for _ in range(2):
+            failure = interpreters.run_string(sub, attempt)
+            if failure is not None:
+                raise RuntimeError(failure)
+            attempts.append([when, kind, int(sub), json.loads(os.read(read_end, 65536))])
+        interpreters.destroy(sub)
+
+try_sub_interpreters("before")
+sys.path.insert(0, directory)
+try:
+    import pyksvlib
+    pyksvlib.CameraFactory()
+    main = None
+except Exception as error:
+    main = repr(error)
+try_sub_interpreters("after")
+print(json.dumps([sys.version_info[:2], attempts, main]))
 """
 
 # Daemon threads loop calls that let go of the interpreter lock while the main thread ends: the
@@ -112,6 +165,49 @@ def expected_refusal(built_for, runtime_version):
     )
 
 
+def expected_subinterpreter_refusal(version, kind, interpreter_id):
+    """From 3.13 the interpreter runs the module's entry in the main interpreter and refuses an
+    isolated sub-interpreter itself before the module's create step; the module refuses the
+    rest."""
+    if kind == "isolated" and tuple(version) >= (3, 13):
+        return ["ImportError", "module pyksvlib does not support loading in subinterpreters"]
+    return [
+        "ImportError",
+        "pyksvlib runs only in the main interpreter; it cannot be imported into a "
+        f"sub-interpreter (interpreter id {interpreter_id}).",
+    ]
+
+
+def subinterpreter_report(module_dir, interpreter, timeout=60):
+    """Runs the sub-interpreter probe under `interpreter` and returns its report: the
+    interpreter's version, the attempts and the main interpreter's error text. Raises
+    subprocess.TimeoutExpired when the probe does not end within `timeout` seconds (it is
+    killed), RuntimeError when it fails."""
+    result = subprocess.run([interpreter, "-c", SUBINTERPRETER_PROBE, module_dir],
+                            capture_output=True, text=True, timeout=timeout)
+    if result.returncode != 0:
+        raise RuntimeError(f"the probe ended with status {result.returncode}:\n{result.stderr}")
+    version, attempts, main = json.loads(result.stdout)
+    return version, attempts, main
+
+
+def subinterpreter_failures(module_dir, interpreter):
+    """What went wrong in one run of the sub-interpreter probe, one text an item; empty when
+    every attempt was refused and the main interpreter's import worked."""
+    try:
+        version, attempts, main = subinterpreter_report(module_dir, interpreter)
+    except subprocess.TimeoutExpired as error:
+        return [f"the probe did not end within {error.timeout} s"]
+    except RuntimeError as error:
+        return [str(error)]
+    failures = [f"{when} the main import, {kind} sub-interpreter {interpreter_id}: {outcome}"
+                for when, kind, interpreter_id, outcome in attempts
+                if outcome != expected_subinterpreter_refusal(version, kind, interpreter_id)]
+    if main is not None:
+        failures.append(f"the main interpreter's import failed: {main}")
+    return failures
+
+
 def build(version, exe, build_dir):
     import pybind11
 
@@ -164,6 +260,14 @@ def main():
                   f"exit status {end.returncode}\n{end.stderr}" for end in ends))
         if not clean:
             failures.append(f"{version} does not exit cleanly while threads are inside calls")
+        for _ in range(3):
+            refusals = subinterpreter_failures(os.path.dirname(module_file), interpreters[version])
+            if refusals:
+                break
+        print(f"{version}: refuses its sub-interpreters:",
+              "FAILED\n" + "\n".join(refusals) if refusals else "ok")
+        if refusals:
+            failures.append(f"{version} does not refuse its sub-interpreters")
         for other, interpreter in interpreters.items():
             if other == version:
                 continue

@@ -92,3 +92,22 @@ def test_extension_exports_only_its_module_entry():
     listing = subprocess.run([nm, "-D", "--defined-only", pyksvlib.__file__],
                              capture_output=True, text=True, check=True).stdout
     assert [line.split()[-1] for line in listing.splitlines()] == ["PyInit_pyksvlib"]
+
+
+@pytest.mark.parametrize("run", range(3))
+def test_sub_interpreter_import_is_refused_and_the_main_import_still_works(run):
+    # Without the refusal the import waits forever in a sub-interpreter of 3.9 to 3.11: the probe
+    # is killed after its time-out and the test fails.
+    _, attempts, main = build_variants.subinterpreter_report(os.path.dirname(pyksvlib.__file__),
+                                                          sys.executable)
+    assert [(when, kind) for when, kind, _, _ in attempts] == [
+        (when, kind) for when in ("before", "after") for kind in ("isolated", "legacy")
+        for _ in range(2)]
+    for _, _, interpreter_id, outcome in attempts:
+        assert interpreter_id > 0
+        assert outcome == [
+            "ImportError",
+            "pyksvlib runs only in the main interpreter; it cannot be imported into a "
+            f"sub-interpreter (interpreter id {interpreter_id}).",
+        ]
+    assert main is None
