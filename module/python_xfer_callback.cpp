@@ -7,6 +7,7 @@
 
 #include "interpreter_lock.h"
 #include "python_call_gate.h"
+#include "python_error_text.h"
 #include "xfer_data_class.h"
 
 namespace {
@@ -43,13 +44,14 @@ std::optional<std::string> callWithFrame(PyObject *callable, XferData *frame) {
         PyObject *result = PyObject_CallOneArg(callable, frameObject.ptr());
         expireCallbackFrame(frameObject, frame);
         if (result == nullptr) {
-            throw py::error_already_set();
+            return takePythonErrorText();
         }
         Py_DECREF(result);
         return std::nullopt;
-    } catch (const py::error_already_set &raised) {
+    } catch (py::error_already_set &raised) {
         // Described here, while the lock is held: describing it later would take the lock again.
-        return std::string(raised.what());
+        raised.restore();
+        return takePythonErrorText();
     }
 }
 

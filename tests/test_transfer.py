@@ -382,8 +382,9 @@ def set_resolution_elsewhere(sim, handle, width, height):
         {"after size": (128, 64)},  # smaller: fits, but is not the frame the caller expects
         {"after size": (128, 256)},  # the same size, another shape
         {"after resolution": (128, 64), "after size": (256, 128)},  # back, over a small buffer
+        {"after resolution": (256, 64)},  # the buffer is sized for it, only the height is stale
     ],
-    ids=["larger", "before-size", "smaller", "same-size", "there-and-back"],
+    ids=["larger", "before-size", "smaller", "same-size", "there-and-back", "height-only"],
 )
 def test_a_grab_refuses_a_frame_other_than_the_thread_was_told_of(sim, camera, changes):
     width, height = ctypes.c_int32(), ctypes.c_int32()

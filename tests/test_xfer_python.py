@@ -541,6 +541,8 @@ os.write(1, b"calls %d\\n" % min(len(calls), 3))
         ('ValueError("100% of %s and %d\\n")', "ValueError: 100% of %s and %d\n"),
         ('KeyboardInterrupt("stop %s")', "KeyboardInterrupt: stop %s"),
         ("SystemExit(3)", "SystemExit: 3"),
+        pytest.param('ValueError("x" * 50_000_000)', "ValueError: " + "x" * 50_000_000,
+                     id="50 MB message"),
     ],
 )
 def test_a_raising_callable_prints_its_error_unchanged_and_gets_the_next_frame(error, described):
@@ -548,6 +550,48 @@ def test_a_raising_callable_prints_its_error_unchanged_and_gets_the_next_frame(e
     line = script.split("\n").index(f"        raise {error}") + 1
     result = run_python(script, timeout=120)
     expected = f"{described}\n\nAt:\n  <string>({line}): callback\n" + "calls 3\n"
+    assert (result.returncode, result.stdout, result.stderr) == (0, expected, "")
+
+
+UNFORMED = "(the exception's message could not be formed)"
+ODD = """
+class Odd(Exception):
+    {body}
+"""
+
+
+@pytest.mark.parametrize(
+    "body",
+    [
+        "def __str__(self): raise Odd()",  # whose own message cannot be made either
+        'def __str__(self): raise ValueError("no text")',
+        "def __str__(self): return 42",
+        pytest.param("__notes__ = [b'not a text']",
+                     marks=pytest.mark.skipif(sys.version_info < (3, 11),
+                                              reason="notes are part of the text from 3.11")),
+    ],
+)
+def test_an_error_whose_text_cannot_be_made_prints_its_type_and_the_transfer_goes_on(body):
+    script = ODD.format(body=body) + RAISING.format(error="Odd()")
+    for _ in range(3):
+        result = run_python(script, timeout=120)
+        expected = f"Odd: {UNFORMED}\ncalls 3\n"
+        assert (result.returncode, result.stdout, result.stderr) == (0, expected, "")
+
+
+def test_the_message_of_an_error_is_asked_for_once():
+    # Asked again, the message would fail with an error whose own message fails, and so on.
+    body = """asked = []
+    def __str__(self):
+        Odd.asked.append(1)
+        if len(Odd.asked) > 1:
+            raise Odd()
+        return "once"
+"""
+    script = ODD.format(body=body) + RAISING.format(error="Odd()")
+    line = script.split("\n").index("        raise Odd()") + 1  # the callable's raise
+    result = run_python(script, timeout=120)
+    expected = f"Odd: once\n\nAt:\n  <string>({line}): callback\ncalls 3\n"
     assert (result.returncode, result.stdout, result.stderr) == (0, expected, "")
 
 
