@@ -741,17 +741,12 @@ def test_other_threads_run_while_a_decode_runs(decoder, sim, call):
     assert during - seen <= 1  # the decoding thread waited for the lock meanwhile
 
 
-TABLE_SWAP_CALLS = {
-    "decode": "decoder.decode(coded, 0, 0, 640, 480)",
-    "decode-multithread": "decoder.decode(coded, 0, 0, 640, 480)",
-    "decodeDCT": "decoder.decodeDCT(coded, 0, 0, 640, 480)",
-}
-
-
-@pytest.mark.parametrize("call", list(TABLE_SWAP_CALLS), ids=list(TABLE_SWAP_CALLS))
-def test_a_decode_uses_the_table_in_force_when_it_began_whole(call):
+def test_a_decode_uses_the_table_in_force_when_it_began_whole():
     """Another thread swaps the decoder's table back and forth while it decodes: every result is
-    the decode with one of the two tables, as separate decoders give it."""
+    the decode with one of the two tables, as separate decoders give it. (The simulator's image
+    decodes take the table in before they start, so only the DCT decode, which reads it block by
+    block, shows a table read in place.)"""
+    call = "decoder.decodeDCT(coded, 0, 0, 640, 480)"
     check_python(
         f"""
         import sys, threading
@@ -767,11 +762,9 @@ def test_a_decode_uses_the_table_in_force_when_it_began_whole(call):
         references = []
         for table in tables:
             decoder = pyksvlib.Decoder(table)
-            references.append({TABLE_SWAP_CALLS[call]})
+            references.append({call})
         assert not np.array_equal(*references)
         decoder = pyksvlib.Decoder(tables[0])
-        if {call!r} == "decode-multithread":
-            decoder.setNumDecodeThread(4)
         sys.setswitchinterval(1e-5)
         stop = threading.Event()
         def swap():
@@ -780,7 +773,7 @@ def test_a_decode_uses_the_table_in_force_when_it_began_whole(call):
                     decoder.setQuantization(table)
         swapper = threading.Thread(target=swap)
         swapper.start()
-        results = [{TABLE_SWAP_CALLS[call]} for _ in range(200)]
+        results = [{call} for _ in range(200)]
         stop.set()
         swapper.join()
         neither = sum(not any(np.array_equal(r, ref) for ref in references) for r in results)

@@ -51,6 +51,9 @@ def test_a_frame_decoded_on_another_thread_is_read_before_its_buffer_goes_back(m
     out = run_child(
         f"""
 camera = factory.create(ip="192.168.10.11")  # colour, 1246 x 1008
+# The SDK reuses a frame's buffer soon after its handler has returned.
+camera.setRingBufferCount(4)
+camera.setFramerate(camera.framerateMax())
 decoder = camera.decoder()
 if {method!r} == "decodeGPU":
     decoder.setupGPUDecode(pyksvlib.GPUSetup())
@@ -66,8 +69,10 @@ def decode_handed_over():
         try:
             results.append(({on_frame}, copy))
         except pyksvlib.WrapperException as error:
-            assert str(error).startswith("this XferData is no longer valid"), error
-            results.append((None, copy))
+            expired = str(error).startswith("this XferData is no longer valid")
+            results.append((None if expired else error, copy))
+        except Exception as error:  # the SDK refused what it read: other bytes than the frame's
+            results.append((error, copy))
 
 handed = []
 ended = []
@@ -84,21 +89,28 @@ def on_frame(frame):
 
 decoding = threading.Thread(target=decode_handed_over, daemon=True)
 decoding.start()
+def wait_for(condition):
+    end = time.monotonic() + 60
+    while not condition():
+        assert time.monotonic() < end, "the state was not reached"
+        time.sleep(0.001)
+
 for _ in range(ROUNDS if END else 1):
     count = len(handed)
     camera.beginXfer(on_frame)
-    while len(handed) == count or (not END and len(handed) < ROUNDS):
-        time.sleep(0.001)
-    while len(results) < len(handed) or len(ended) < len(handed) and END:
-        time.sleep(0.001)
-    while END and camera.isXferring():  # the handler returns once the decode has ended
-        time.sleep(0.001)
+    wait_for(lambda: len(handed) > count and (END or len(handed) == ROUNDS))
+    wait_for(lambda: len(results) == len(handed) and (not END or len(ended) == len(handed)))
+    # The handler returns once the decode has ended, and the transfer with it.
+    wait_for(lambda: not END or not camera.isXferring())
 camera.endXfer()
 work.put(None)
 decoding.join()
 wrong = 0
 for result, x in results:
-    if result is not None and not np.array_equal(result, {on_copy}):
+    if isinstance(result, Exception):
+        print(repr(result), file=sys.stderr)
+        wrong += 1
+    elif result is not None and not np.array_equal(result, {on_copy}):
         wrong += 1
 print(len(results), sum(result is None for result, _ in results), wrong)
 """)
