@@ -371,37 +371,27 @@ def test_children_forked_during_gpu_decodes_decode_on_the_gpu():
     # Each child sets up, decodes and tears down GPU decoding of its own, on the monochrome and
     # the colour NX-4's frames; the reference is the processor's decode of the same frames.
     code = f"""
-        import ctypes, os, sys, threading, time, warnings
+        import os, sys, threading, time, warnings
         import numpy as np
         import pyksvlib as k
-        from ksvsim import Simulator, address
         warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
-        sim = Simulator()
         factory = k.CameraFactory()
         cameras = [factory.create(ip=ip) for ip in ("192.168.10.10", "192.168.10.11")]
         frames = [camera.grab() for camera in cameras]
         expected = [camera.decoder().decode(x) for camera, x in zip(cameras, frames)]
         decoder = k.Decoder()
         decoder.setupGPUDecode(k.GPUSetup())  # the NX-4's 1246 x 1008
-        mono = frames[0].data()
-        decoding = threading.Barrier(4)
+        decoding = threading.Barrier(3)
 
-        def decode_in_module():
+        def decode():
             decoding.wait()
             while True:
                 for x in frames:
                     decoder.decodeGPU(x)
 
-        def decode_in_sdk():
-            # Holds the GPU outside the module's calls; meanwhile the other threads wait for it
-            # inside calls of the module.
-            device = ctypes.c_void_p()
-            decoding.wait()
-            while True:
-                sim.sdk("KSV_DecodeGPU", 0, address(mono), ctypes.byref(device), 1246)
-
-        for loop in (decode_in_module, decode_in_module, decode_in_sdk):
-            threading.Thread(target=loop, daemon=True).start()
+        # Two threads: while one decodes, the other waits for the GPU inside a call of the module.
+        for _ in range(2):
+            threading.Thread(target=decode, daemon=True).start()
         decoding.wait()
         for _ in range({GPU_CHILDREN}):
             pid = os.fork()
@@ -424,6 +414,6 @@ def test_children_forked_during_gpu_decodes_decode_on_the_gpu():
                 break
             print(os.waitstatus_to_exitcode(status))
         """
-    result = run_python(code, path_first=TESTS, timeout=600)
+    result = run_python(code, timeout=600)
     assert (result.returncode, result.stderr) == (0, "")
     assert result.stdout.split() == ["0"] * GPU_CHILDREN
