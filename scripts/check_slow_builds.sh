@@ -148,10 +148,8 @@ asan)
     ;;
 tsan)
     reports="$PWD/build/tsan/reports" prefixes="__tsan_"
-    # die_after_fork=0: tests fork children of threaded processes, and the children start
-    # threads of their own (a transfer, the codec's workers), which TSan would otherwise refuse.
     sanitized_suite tsan "-fsanitize=thread" "-fsanitize=thread" libtsan.so \
-        TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:log_path=$reports/tsan:die_after_fork=0"
+        TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:log_path=$reports/tsan"
     ;;
 *)
     echo "unknown mode \"$mode\": hog, coverage, asan or tsan" >&2

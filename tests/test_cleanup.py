@@ -324,6 +324,15 @@ def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
     assert (result.returncode, result.stdout, result.stderr) == (0, "False\n0 False\n", "")
 
 
+# ThreadSanitizer does not follow a forked child of a threaded process that starts threads of its
+# own (it refuses them, or takes them for the parent's threads whose ids they reuse): tests of
+# such children run in the other builds.
+children_start_threads = pytest.mark.skipif(
+    "libtsan" in os.environ.get("LD_PRELOAD", ""),
+    reason="ThreadSanitizer does not follow a threaded process's child that starts threads")
+
+
+@children_start_threads
 def test_a_child_forked_during_a_transfer_transfers_on_its_own():
     # The child's camera is not transferring; a transfer of its own goes on from the camera's
     # frames at the fork, delivered to the child's callable until the child ends it.
@@ -367,6 +376,7 @@ def test_a_child_forked_during_a_transfer_transfers_on_its_own():
 GPU_CHILDREN = 12
 
 
+@children_start_threads
 def test_children_forked_during_gpu_decodes_decode_on_the_gpu():
     # Each child sets up, decodes and tears down GPU decoding of its own, on the monochrome and
     # the colour NX-4's frames; the reference is the processor's decode of the same frames.

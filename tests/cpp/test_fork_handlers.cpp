@@ -20,6 +20,10 @@
 
 using namespace ksvsim;
 
+// ThreadSanitizer does not follow a forked child of a threaded process that starts threads of
+// its own, as the child's pool does: the case runs in the other builds.
+#ifndef __SANITIZE_THREAD__
+
 namespace {
 
 // Whether a job of the child's pool runs on more than the calling thread: each part waits until
@@ -106,3 +110,4 @@ TEST(a_child_forked_while_threads_take_the_simulators_locks_finds_them_free) {
     }
     CHECK_EQ(finished, children);
 }
+#endif
