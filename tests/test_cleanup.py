@@ -322,3 +322,108 @@ def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
     except subprocess.TimeoutExpired:
         pytest.fail("the child waited for a transfer thread that it does not have")
     assert (result.returncode, result.stdout, result.stderr) == (0, "False\n0 False\n", "")
+
+
+# ThreadSanitizer does not follow a forked child of a threaded process that starts threads of its
+# own (it refuses them, or takes them for the parent's threads whose ids they reuse): tests of
+# such children run in the other builds.
+children_start_threads = pytest.mark.skipif(
+    "libtsan" in os.environ.get("LD_PRELOAD", ""),
+    reason="ThreadSanitizer does not follow a threaded process's child that starts threads")
+
+
+@children_start_threads
+def test_a_child_forked_during_a_transfer_transfers_on_its_own():
+    # The child's camera is not transferring; a transfer of its own goes on from the camera's
+    # frames at the fork, delivered to the child's callable until the child ends it.
+    code = """
+        import os, sys, time, warnings
+        import pyksvlib as k
+        warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
+        c = k.CameraFactory().create()
+        frames = []
+        c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
+        while len(frames) < 3:
+            time.sleep(0.01)
+        pid = os.fork()
+        if pid == 0:
+            inherited = list(frames)
+            print(c.isXferring())
+            mine = []
+            c.beginXfer(lambda frame: mine.append(frame.sequenceNo()))
+            deadline = time.monotonic() + 60
+            while len(mine) < 3 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            c.endXfer()
+            print(c.isXferring(), len(mine) >= 3, mine == sorted(set(mine)),
+                  min(mine) > max(inherited), frames == inherited)
+            sys.stdout.flush()
+            sys.exit(0)
+        _, status = os.waitpid(pid, 0)
+        c.endXfer()
+        print(status)
+        """
+    try:
+        result = run_python(code, timeout=120)
+    except subprocess.TimeoutExpired:
+        pytest.fail("the child's own transfer never ended")
+    assert (result.returncode, result.stdout, result.stderr) == (
+        0, "False\nFalse True True True True\n0\n", "")
+
+
+# Children forked while another thread decodes on the GPU, each checked with a time-out of its
+# own: a fork lands inside a decode only now and then.
+GPU_CHILDREN = 12
+
+
+@children_start_threads
+def test_children_forked_during_gpu_decodes_decode_on_the_gpu():
+    # Each child sets up, decodes and tears down GPU decoding of its own, on the monochrome and
+    # the colour NX-4's frames; the reference is the processor's decode of the same frames.
+    code = f"""
+        import os, sys, threading, time, warnings
+        import numpy as np
+        import pyksvlib as k
+        warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
+        factory = k.CameraFactory()
+        cameras = [factory.create(ip=ip) for ip in ("192.168.10.10", "192.168.10.11")]
+        frames = [camera.grab() for camera in cameras]
+        expected = [camera.decoder().decode(x) for camera, x in zip(cameras, frames)]
+        decoder = k.Decoder()
+        decoder.setupGPUDecode(k.GPUSetup())  # the NX-4's 1246 x 1008
+        decoding = threading.Barrier(3)
+
+        def decode():
+            decoding.wait()
+            while True:
+                for x in frames:
+                    decoder.decodeGPU(x)
+
+        # Two threads: while one decodes, the other waits for the GPU inside a call of the module.
+        for _ in range(2):
+            threading.Thread(target=decode, daemon=True).start()
+        decoding.wait()
+        for _ in range({GPU_CHILDREN}):
+            pid = os.fork()
+            if pid == 0:
+                mine = k.Decoder()
+                mine.setupGPUDecode(k.GPUSetup())
+                same = [np.array_equal(mine.decodeGPU(x), e) for x, e in zip(frames, expected)]
+                was_set_up = mine.isSetupGPUDecode()
+                mine.teardownGPUDecode()
+                sys.exit(0 if all(same) and was_set_up and not mine.isSetupGPUDecode() else 1)
+            deadline = time.monotonic() + 60
+            ended, status = os.waitpid(pid, os.WNOHANG)
+            while not ended and time.monotonic() < deadline:
+                time.sleep(0.01)
+                ended, status = os.waitpid(pid, os.WNOHANG)
+            if not ended:
+                os.kill(pid, 9)
+                os.waitpid(pid, 0)
+                print("hung")
+                break
+            print(os.waitstatus_to_exitcode(status))
+        """
+    result = run_python(code, timeout=600)
+    assert (result.returncode, result.stderr) == (0, "")
+    assert result.stdout.split() == ["0"] * GPU_CHILDREN

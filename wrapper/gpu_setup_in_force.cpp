@@ -1,17 +1,41 @@
 #include "gpu_setup_in_force.h"
 
+#include <pthread.h>
+
 #include <mutex>
 
 namespace {
 
+// Never destroyed: a daemon thread may still decode while the process exits.
+std::shared_mutex *lockInUse = new std::shared_mutex();
+
 std::shared_mutex &setupLock() {
-    // Never destroyed: a daemon thread may still decode while the process exits.
-    static std::shared_mutex *lock = new std::shared_mutex();
-    return *lock;
+    return *lockInUse;
 }
 
 // Guarded by setupLock().
 std::optional<GPUSetup> inForce;
+
+// A child made by fork() has only the thread that forked, so a decode, set-up or teardown of
+// another thread would hold the child's copy of the lock for ever. The forking thread holds it
+// across the fork instead, before the SDK's locks as a decode takes them (the SDK registers its
+// handlers first, so they run after this one), and the child's copy of the size in force is
+// whole. The child cannot let go of its copy, held by a thread id that is not its own, so it
+// takes a new lock.
+void beforeFork() {
+    setupLock().lock();
+}
+
+void afterForkInParent() {
+    setupLock().unlock();
+}
+
+void afterForkInChild() {
+    lockInUse = new std::shared_mutex();
+}
+
+[[maybe_unused]] const int forkHandlerRegistered =
+    pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild);
 
 }  // namespace
 

@@ -34,6 +34,12 @@ class Control {
 
     void reset();
 
+    // Around fork(): the forking thread holds the lock, so that the child's copy of the faults
+    // and call records is whole and free for the child's calls; the parent and the child then
+    // let it go.
+    void lockForFork() { mutex.lock(); }
+    void unlockAfterFork() { mutex.unlock(); }
+
   private:
     Control() = default;
 

@@ -38,6 +38,12 @@ class GpuEmulation {
     // No set-up, no error; the rig's GPU stays as it is.
     void reset();
 
+    // Around fork(): the forking thread holds the GPU's lock, so that no decode of another
+    // thread holds it in the child and the child's copy of the set-up is whole; the parent and
+    // the child then let it go.
+    void lockForFork() { mutex.lock(); }
+    void unlockAfterFork() { mutex.unlock(); }
+
   private:
     // The set-up's image at the destination: rows of the set-up's width, `pitch` bytes apart.
     struct SetupImage {

@@ -35,4 +35,12 @@ void resetWhiteBalance() {
     current = WhiteBalance{};
 }
 
+void lockWhiteBalanceForFork() {
+    mutex.lock();
+}
+
+void unlockWhiteBalanceAfterFork() {
+    mutex.unlock();
+}
+
 }  // namespace ksvsim

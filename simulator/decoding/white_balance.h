@@ -11,6 +11,10 @@ WhiteBalance whiteBalance();
 bool setWhiteBalance(const WhiteBalance &gains);
 void resetWhiteBalance();
 
+// Around fork(): the gains' lock, held by the forking thread and let go in parent and child.
+void lockWhiteBalanceForFork();
+void unlockWhiteBalanceAfterFork();
+
 }  // namespace ksvsim
 
 #endif

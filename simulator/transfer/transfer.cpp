@@ -1,7 +1,6 @@
 #include "transfer.h"
 
 #include <cxxabi.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -278,12 +277,7 @@ bool Transfer::deliverBatch() {
 
 Transfers &Transfers::instance() {
     // Never destroyed: a transfer thread may still run while the process exits.
-    static Transfers *transfers = [] {
-        Transfers *made = new Transfers();
-        pthread_atfork(&Transfers::beforeFork, &Transfers::afterForkInParent,
-                       &Transfers::afterForkInChild);
-        return made;
-    }();
+    static Transfers *transfers = new Transfers();
     return *transfers;
 }
 

@@ -123,16 +123,17 @@ class Transfers {
     // was taken since; false when the camera has no running transfer.
     bool latestFrame(uint64_t cameraId, TakenFrame *frame, KSVRESULT *result);
 
-  private:
-    Transfers() = default;
-
-    // fork() handlers. A child has none of the parent's threads, so its copies of the parent's
-    // transfers have no thread to deliver frames or to end: the child forgets them, and ending
-    // or closing their cameras returns at once. The locks are held across the fork, so that
-    // the child's copies are whole.
+    // Parts of the simulator's fork() handlers (fork_handlers.cpp). A child has none of the
+    // parent's threads, so its copies of the parent's transfers have no thread to deliver frames
+    // or to end: the child forgets them, and ending or closing their cameras returns at once.
+    // The transfers' and the rig's locks are held across the fork, so that the child's copies
+    // are whole.
     static void beforeFork();
     static void afterForkInParent();
     static void afterForkInChild();
+
+  private:
+    Transfers() = default;
 
     // With `mutex` held: stops the camera's running transfer and returns every transfer of that
     // camera that may still be ending. The caller marks the camera idle.
