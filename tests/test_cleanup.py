@@ -283,9 +283,9 @@ CHILD_ENDINGS = {
 }
 
 
-@pytest.mark.parametrize("ending", list(CHILD_ENDINGS.values()), ids=list(CHILD_ENDINGS))
-def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
-    code = f"""
+# The start of a program that forks during a transfer into a callable that keeps the frames'
+# numbers.
+TRANSFERRING = """
         import os, sys, threading, time, warnings
         import pyksvlib as k
         warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
@@ -293,7 +293,12 @@ def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
         frames = []
         c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
         while len(frames) < 3:
-            time.sleep(0.01)
+            time.sleep(0.01)"""
+
+
+@pytest.mark.parametrize("ending", list(CHILD_ENDINGS.values()), ids=list(CHILD_ENDINGS))
+def test_a_child_forked_during_a_transfer_ends_it_at_once(ending):
+    code = TRANSFERRING + f"""
         # At the fork, other threads wait for the interpreter lock that this one keeps: the
         # transfer's frame handler, and a thread coming back from a decode.
         sys.setswitchinterval(0.2)
@@ -336,15 +341,7 @@ children_start_threads = pytest.mark.skipif(
 def test_a_child_forked_during_a_transfer_transfers_on_its_own():
     # The child's camera is not transferring; a transfer of its own goes on from the camera's
     # frames at the fork, delivered to the child's callable until the child ends it.
-    code = """
-        import os, sys, time, warnings
-        import pyksvlib as k
-        warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
-        c = k.CameraFactory().create()
-        frames = []
-        c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
-        while len(frames) < 3:
-            time.sleep(0.01)
+    code = TRANSFERRING + """
         pid = os.fork()
         if pid == 0:
             inherited = list(frames)
