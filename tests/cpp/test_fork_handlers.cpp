@@ -20,9 +20,12 @@
 
 using namespace ksvsim;
 
-// ThreadSanitizer does not follow a forked child of a threaded process that starts threads of
-// its own, as the child's pool does: the case runs in the other builds.
-#ifndef __SANITIZE_THREAD__
+// The case runs in the builds without a sanitizer runtime. ThreadSanitizer does not follow a
+// forked child of a threaded process that starts threads of its own, as the child's pool does.
+// AddressSanitizer's allocator (GCC 12's runtime) takes none of its locks at fork: the busy
+// threads here allocate without pause, so a child often inherits one of those locks held and
+// hangs in its first allocation, whatever the simulator does.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 
 namespace {
 
