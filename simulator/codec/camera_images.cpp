@@ -11,6 +11,7 @@
 #include "coded_grid.h"
 #include "image_encoder.h"
 #include "image_format.h"
+#include "process_instance.h"
 #include "scene.h"
 #include "worker_pool.h"
 
@@ -235,25 +236,32 @@ void StillCoding::code(uint32_t sequenceNo, uint8_t *out) {
     });
 }
 
+// The codings kept for reuse. A forked child keeps its own (process_instance.h): a coding's
+// digitMutex, or the list's lock, may have been held by another thread of the parent.
+struct KeptCodings {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<StillCoding>> codings;  // newest first
+};
+
 std::shared_ptr<StillCoding> codingFor(const ImageInfo &info, const uint16_t *table) {
-    static std::mutex mutex;
-    static auto *kept = new std::vector<std::shared_ptr<StillCoding>>();  // newest first
+    KeptCodings &kept = ProcessInstance<KeptCodings>::get();
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        const auto found = std::find_if(kept->begin(), kept->end(), [&](const auto &coding) {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto &codings = kept.codings;
+        const auto found = std::find_if(codings.begin(), codings.end(), [&](const auto &coding) {
             return coding->codes(info, table);
         });
-        if (found != kept->end()) {
-            std::rotate(kept->begin(), found, found + 1);
-            return kept->front();
+        if (found != codings.end()) {
+            std::rotate(codings.begin(), found, found + 1);
+            return codings.front();
         }
     }
     // Built without the lock: other cameras go on meanwhile.
     auto coding = std::make_shared<StillCoding>(info, table);
-    std::lock_guard<std::mutex> lock(mutex);
-    kept->insert(kept->begin(), coding);
-    if (kept->size() > keptCodings) {
-        kept->pop_back();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.codings.insert(kept.codings.begin(), coding);
+    if (kept.codings.size() > keptCodings) {
+        kept.codings.pop_back();
     }
     return coding;
 }

@@ -1,9 +1,9 @@
 #include "worker_pool.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
+
+#include "process_instance.h"
 
 namespace ksvsim::codec {
 
@@ -77,34 +77,10 @@ int threadsFor(long long units, long long perThread, int threads) {
     return static_cast<int>(std::clamp<long long>(useful, 1, std::max(1, threads)));
 }
 
-namespace {
-
-// The process's pool, made on first use. Never destroyed: a transfer thread may still be coding
-// a frame while the process exits.
-std::atomic<WorkerPool *> processPool{nullptr};
-
-// A child made by fork() has none of the parent's threads: its copy of the pool would hand parts
-// to workers that do not run there, on locks that they may have held. The child leaves that copy
-// as it is and starts a pool of its own, with new workers, on first use.
-void forgetPoolInChild() {
-    processPool.store(nullptr, std::memory_order_relaxed);
-}
-
-[[maybe_unused]] const int forkHandlerRegistered =
-    pthread_atfork(nullptr, nullptr, &forgetPoolInChild);
-
-}  // namespace
-
 WorkerPool &WorkerPool::shared() {
-    WorkerPool *pool = processPool.load(std::memory_order_acquire);
-    if (pool == nullptr) {
-        auto made = std::make_unique<WorkerPool>();
-        // The first of threads that came here at once makes it; the others' are dropped unused.
-        if (processPool.compare_exchange_strong(pool, made.get(), std::memory_order_acq_rel)) {
-            pool = made.release();
-        }
-    }
-    return *pool;
+    // A forked child starts a pool of its own: its copy of the parent's would hand parts to
+    // workers that do not run there.
+    return ProcessInstance<WorkerPool>::get();
 }
 
 WorkerPool::WorkerPool() = default;

@@ -1,6 +1,6 @@
 // The codec's worker threads: one pool for the process, shared by every decode and encode that
-// asks for more than one thread. The pool grows on demand up to maxWorkers and joins its
-// threads when the library is unloaded.
+// asks for more than one thread. It grows on demand up to maxWorkers and is never destroyed
+// (process_instance.h); a pool made apart joins its threads when destroyed.
 //
 // A job wakes only the idle workers it needs, each on its own condition variable, so a hand-off
 // costs a wake-up call per helper and no contended lock; a worker that finished a job moments
