@@ -6,8 +6,8 @@
 //
 // They are registered while libksvlib.so is loaded, before a program that links it registers its
 // own, whose handlers therefore run first at a fork: a lock that the program holds around SDK
-// calls is taken before the SDK's, in the order of its calls. The codec's worker pool, in
-// libmerclib.so, is left out: the child starts a pool of its own.
+// calls is taken before the SDK's, in the order of its calls. The codec, in libmerclib.so, is
+// left out: the child makes a worker pool and camera images of its own (codec/process_instance.h).
 #include <pthread.h>
 
 #include "control_state/control.h"
