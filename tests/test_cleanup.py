@@ -424,3 +424,49 @@ def test_children_forked_during_gpu_decodes_decode_on_the_gpu():
     result = run_python(code, timeout=600)
     assert (result.returncode, result.stderr) == (0, "")
     assert result.stdout.split() == ["0"] * GPU_CHILDREN
+
+
+@children_start_threads
+def test_a_child_forked_while_another_thread_waits_in_endxfer_begins_transfers_of_its_own():
+    # The parent's endXfer waits in the SDK for a callable that blocks. A multiprocessing child
+    # forked meanwhile has no such call: it begins, ends and begins again transfers of its own.
+    code = """
+        import multiprocessing, sys, threading, time, warnings
+        import pyksvlib as k
+        from ksvsim import Simulator
+        warnings.simplefilter("ignore", DeprecationWarning)  # fork() with threads running
+        sim = Simulator()
+        c = k.CameraFactory().create()
+        inside, release = threading.Event(), threading.Event()
+
+        def blocking(frame):
+            inside.set()
+            release.wait(60)
+
+        c.beginXfer(blocking)
+        assert inside.wait(60)
+        ender = threading.Thread(target=c.endXfer)
+        ender.start()
+        while sim.call_count("KSV_EndXferData") == 0:
+            time.sleep(0.001)
+
+        def child():
+            for _ in range(2):
+                frames = []
+                c.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
+                deadline = time.monotonic() + 60
+                while len(frames) < 3:
+                    assert time.monotonic() < deadline, "the child's transfer delivers nothing"
+                    time.sleep(0.001)
+                c.endXfer()
+            print("child", c.isXferring(), flush=True)
+
+        process = multiprocessing.get_context("fork").Process(target=child)
+        process.start()
+        process.join(120)
+        release.set()
+        ender.join(60)
+        print(process.exitcode, ender.is_alive(), c.isXferring())
+        """
+    result = run_python(code, path_first=TESTS, timeout=180)
+    assert (result.returncode, result.stdout) == (0, "child False\n0 False False\n"), result.stderr

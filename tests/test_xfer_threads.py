@@ -1,5 +1,6 @@
 """A transfer used from two threads at once: a callback frame decoded on a thread it was handed
-to, and beginXfer while endXfer on another thread waits for the SDK to stop.
+to, beginXfer while endXfer on another thread waits for the SDK to stop, and a transfer begun
+again as soon as its callable has ended it.
 
 Each runs in a child process, several rounds, since the faults these guard against crash the
 process or hang it depending on timing.
@@ -118,10 +119,10 @@ print(len(results), sum(result is None for result, _ in results), wrong)
     assert decoded == 12 and wrong == 0, f"{wrong} of {decoded - expired} decodes read other bytes"
 
 
-def test_begin_while_end_waits_on_another_thread_is_refused_and_keeps_nothing_running():
+def test_begin_while_end_waits_on_another_thread_keeps_the_new_transfer_and_its_callable():
     """endXfer waits in the SDK for the callable to return; meanwhile beginXfer on another thread
-    is refused, so the stop never takes a new transfer's callable. Once endXfer has returned, a
-    new transfer delivers its frames."""
+    starts a new transfer, which the SDK accepts. When endXfer returns, it leaves the new
+    transfer its callable: the new transfer goes on delivering frames until it is ended."""
     out = run_child(
         """
 camera = factory.create()
@@ -139,24 +140,63 @@ for round in range(5):
     ender.start()
     while calls("KSV_EndXferData") == ends:  # endXfer is in the SDK, waiting for the callable
         time.sleep(0.001)
-    begins = calls("KSV_BeginXferData")
-    try:
-        camera.beginXfer(lambda frame: None)
-    except pyksvlib.WrapperException as error:
-        refused = str(error)
-    else:
-        refused = None
-    assert calls("KSV_BeginXferData") == begins, "the refused transfer reached the SDK"
+    while camera.isXferring():  # the SDK has marked the stop
+        time.sleep(0.001)
+    frames = []
+    camera.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
     release.set()
     ender.join(60)
     assert not ender.is_alive()
-    assert refused is not None and "endXfer" in refused, refused
-    assert not camera.isXferring()
-    frames = []
-    camera.beginXfer(lambda frame: frames.append(frame.sequenceNo()))
-    while len(frames) < 3:
+    assert camera.isXferring()
+    seen = len(frames)
+    deadline = time.monotonic() + 60
+    while len(frames) < seen + 3:  # frames that arrive after endXfer has returned
+        assert time.monotonic() < deadline, "the new transfer lost its callable"
         time.sleep(0.001)
     camera.endXfer()
+    assert not camera.isXferring()
 print("ok")
 """)
     assert out == "ok\n"
+
+
+# A transfer whose callable ends it, begun again by the main thread as soon as it has stopped.
+RESTARTS = 300
+
+
+@pytest.mark.parametrize("stopped", ["not camera.isXferring()", "ended.is_set()"],
+                         ids=["isXferring says False", "the callable set an event"])
+def test_a_transfer_that_its_callable_ended_can_be_begun_again_at_once(stopped):
+    """Once the SDK says that the transfer stopped, or the callable's endXfer has returned, a new
+    beginXfer is accepted, and the callable's endXfer, still on its way back, leaves the new
+    transfer its callable (otherwise that transfer delivers its frames to nobody and never
+    stops)."""
+    out = run_child(
+        f"""
+camera = factory.create()  # KR5
+camera.setResolution(64, 16)
+camera.setFramerate(camera.framerateMax())
+ended = threading.Event()
+calls = []
+def ends_itself(frame):
+    calls.append(frame.sequenceNo())
+    camera.endXfer()
+    ended.set()
+refused = []
+camera.beginXfer(ends_itself)
+for _ in range({RESTARTS}):
+    deadline = time.monotonic() + 60
+    while not ({stopped}):
+        assert time.monotonic() < deadline, f"transfer {{len(calls) + 1}} never stopped"
+    ended.clear()
+    try:
+        camera.beginXfer(ends_itself)
+    except Exception as error:
+        refused.append(repr(error))
+        break
+deadline = time.monotonic() + 60
+while not ({stopped}):
+    assert time.monotonic() < deadline, "the last transfer never stopped"
+print(len(refused), len(calls), refused[:1])
+""")
+    assert out == f"0 {RESTARTS + 1} []\n"

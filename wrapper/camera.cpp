@@ -70,21 +70,23 @@ bool Camera::isXferring() {
 
 void Camera::endXfer() {
     xferring = false;  // frames that arrive from now on are dropped
+    const uint64_t stopped = xfersBegun;
     KSVRESULT result;
-    ++callsWaiting;
-    ++xferEndsPending;
     {
+        const CallsWaiting::Scope waiting(callsWaiting);
         // A frame handler may be waiting for the interpreter lock; let it finish so that the
         // SDK can stop its thread.
         InterpreterLockRelease unlocked;
         result = KSV_EndXferData(handle);
     }
-    --xferEndsPending;
-    --callsWaiting;
-    if (result == KSV_SUCCEEDED && !insideFrameHandler()) {
-        xferMayCallBack = false;  // the SDK has waited for its handlers
+    if (xfersBegun == stopped) {
+        if (result == KSV_SUCCEEDED && !insideFrameHandler()) {
+            xferMayCallBack = false;  // the SDK has waited for its handlers
+        }
+        // A handler still using the callable keeps it alive until its call returns.
+        const XferCallbackSlot::Shared dropped = xferCallback.take();
     }
-    // A handler still using the callable keeps it alive until its call returns.
-    const XferCallbackSlot::Shared dropped = xferCallback.take();
+    // Otherwise another thread began a transfer while the SDK stopped this one: its callable,
+    // its flag and its frame handlers are the new transfer's.
     checkResult("KSV_EndXferData", result);
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "calls_waiting.h"
 #include "ksvlib.h"
 #include "value_records.h"
 #include "xfer_callback_slot.h"
@@ -206,12 +207,13 @@ class Camera {
     const uint32_t ip;
     std::array<uint16_t, KSV_Q_COUNT> quantizationCache{};
 
-    // Calls of this camera in progress on other threads with the interpreter lock let go;
-    // changed only with the lock held. The factory does not free a camera while one runs.
-    int callsWaiting = 0;
-    // endXfer calls of this camera waiting for the SDK to stop its transfer; beginXfer is refused
-    // meanwhile. Changed only with the interpreter lock held.
-    int xferEndsPending = 0;
+    // Calls of this camera in progress on other threads with the interpreter lock let go. The
+    // factory does not free a camera while one runs.
+    CallsWaiting callsWaiting;
+    // Transfers that the SDK accepted for this camera, counted with the interpreter lock held.
+    // An endXfer drops the callable only when no transfer was begun while it waited for the SDK:
+    // a newer transfer keeps its own.
+    uint64_t xfersBegun = 0;
     // Set when the SDK accepted a transfer, cleared once KSV_EndXferData has confirmed that no
     // frame handler of it runs any more. While set, the SDK may still call into this camera, so
     // the factory does not free it. Changed only with the interpreter lock held.

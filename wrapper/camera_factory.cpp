@@ -207,7 +207,7 @@ void CameraFactory::releaseCameras() {
             if (releaseObserver != nullptr) {
                 releaseObserver(cameras[i].get());
             }
-            if (cameras[i]->callsWaiting > 0 || cameras[i]->xferMayCallBack) {
+            if (cameras[i]->callsWaiting.any() || cameras[i]->xferMayCallBack) {
                 // Another thread is inside a call of this camera that let go of the interpreter
                 // lock, and uses the camera again when it takes the lock back; or the SDK did not
                 // confirm that its transfer stopped, so a frame handler may still run on the

@@ -31,16 +31,10 @@ void writeUnchanged(const char *text) {
 }  // namespace
 
 void Camera::beginXfer(XferCallback callback) {
-    if (xferEndsPending > 0) {
-        // That endXfer empties the callable when the SDK has stopped: it would take this
-        // transfer's callable too.
-        throw WrapperException(
-            "beginXfer cannot start a transfer while endXfer or close is stopping this camera's "
-            "transfer on another thread; call beginXfer again once that call has returned.");
-    }
     xferResolution = resolution();
     checkResult("KSV_BeginXferData", KSV_BeginXferData(handle, &Camera::xferDataCallback, this));
     xferMayCallBack = true;
+    ++xfersBegun;
     // The callable is stored before the flag is set; frames that come earlier are dropped.
     const XferCallbackSlot::Shared replaced = xferCallback.exchange(std::move(callback));
     xferring = true;
@@ -50,13 +44,12 @@ std::unique_ptr<XferData> Camera::grab() {
     const Resolution frameResolution = resolution();
     std::unique_ptr<XferData> frame = XferData::owning(frameResolution, xferDataSize());
     KSVRESULT result;
-    ++callsWaiting;
     {
+        const CallsWaiting::Scope waiting(callsWaiting);
         // The SDK may wait for the camera's next frame.
         InterpreterLockRelease unlocked;
         result = KSV_GetSingleXferData(handle, frame->xferRecord());
     }
-    --callsWaiting;
     checkResult("KSV_GetSingleXferData", result);
     return frame;
 }
