@@ -10,38 +10,95 @@ os.environ.pop("KSVSIM_RIG", None)
 from ksvsim import Simulator  # noqa: E402
 
 
-# How long after pytest-timeout's limit the watchdog below ends the run.
+# How long after pytest-timeout's limit the watchdog below ends the run, in seconds (the ini
+# option hang_backstop_margin overrides it, for the tests of the watchdog itself).
 HANG_BACKSTOP_MARGIN = 60
 TERMINAL_STDERR = pytest.StashKey[int]()
+BACKSTOP_ARMED = pytest.StashKey[bool]()
+
+
+def pytest_addoption(parser):
+    parser.addini("hang_backstop_margin",
+                  "Seconds past pytest-timeout's limit after which a hung test ends the run",
+                  default=str(HANG_BACKSTOP_MARGIN))
+
+
+def terminal_stderr_fileno():
+    """The descriptor of the terminal's error stream, found as pytest's faulthandler plugin finds
+    it: sys.stderr may be an object without one (a redirected stream, a notebook)."""
+    try:
+        fileno = sys.stderr.fileno()
+        if fileno != -1:
+            return fileno
+    except (AttributeError, ValueError):  # io.UnsupportedOperation is a ValueError
+        pass
+    try:
+        return sys.__stderr__.fileno()
+    except (AttributeError, ValueError):  # no stream at all (sys.__stderr__ is None)
+        return None
 
 
 def pytest_configure(config):
     # Output capture is suspended while plugins are configured: this is the terminal's stream,
     # which the watchdog writes to even while a test's output is captured.
-    config.stash[TERMINAL_STDERR] = os.dup(sys.stderr.fileno())
+    fileno = terminal_stderr_fileno()
+    if fileno is not None:
+        config.stash[TERMINAL_STDERR] = os.dup(fileno)
 
 
 def pytest_unconfigure(config):
-    os.close(config.stash[TERMINAL_STDERR])
+    fileno = config.stash.get(TERMINAL_STDERR, None)
+    if fileno is not None:
+        del config.stash[TERMINAL_STDERR]
+        os.close(fileno)
 
 
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_protocol(item, nextitem):
+# pytest-timeout calls this hook with the limit in force for the test (its --timeout option,
+# PYTEST_TIMEOUT, the ini value or a timeout marker), and only where that limit is above 0.
+@pytest.hookimpl(optionalhook=True)
+def pytest_timeout_set_timer(item, settings):
     """A test that hangs while its thread holds the interpreter lock never lets pytest-timeout's
     timer thread run. faulthandler's watchdog needs no lock: past the limit it prints every
     thread's stack (the main thread's shows the test) and ends the run with a failure."""
+    import pytest_timeout
+
+    config = item.config
+    if TERMINAL_STDERR not in config.stash:
+        return None
+    # pytest-timeout lets a test under a debugger run on: so does the watchdog.
+    if not settings.disable_debugger_detection and pytest_timeout.is_debugging():
+        return None
+    # faulthandler has a single watchdog, which pytest's faulthandler plugin arms and cancels
+    # around each test when faulthandler_timeout is set: that one is left to guard the test
+    # (faulthandler_exit_on_timeout makes it end a hang).
     try:
-        limit = float(item.config.getini("timeout") or 0)
-    except ValueError:  # pytest-timeout is not installed
-        limit = 0
-    if limit > 0:
-        faulthandler.dump_traceback_later(limit + HANG_BACKSTOP_MARGIN, exit=True,
-                                          file=item.config.stash[TERMINAL_STDERR])
-    try:
-        yield
-    finally:
-        if limit > 0:
-            faulthandler.cancel_dump_traceback_later()
+        if float(config.getini("faulthandler_timeout") or 0) > 0:
+            return None
+    except ValueError:  # pytest's faulthandler plugin is off
+        pass
+    margin = float(config.getini("hang_backstop_margin"))
+    faulthandler.dump_traceback_later(settings.timeout + margin, exit=True,
+                                      file=config.stash[TERMINAL_STDERR])
+    config.stash[BACKSTOP_ARMED] = True
+    return None  # pytest-timeout's own timer is set as well
+
+
+def disarm_backstop(config):
+    if BACKSTOP_ARMED in config.stash:
+        del config.stash[BACKSTOP_ARMED]
+        faulthandler.cancel_dump_traceback_later()
+
+
+@pytest.hookimpl(optionalhook=True)
+def pytest_timeout_cancel_timer(item):
+    disarm_backstop(item.config)
+    return None
+
+
+def pytest_enter_pdb(config):
+    """pytest-timeout stops timing a test that enters the debugger (as does pytest's
+    faulthandler plugin, where it is on)."""
+    disarm_backstop(config)
 
 
 @pytest.fixture(scope="session")
