@@ -63,6 +63,37 @@ std::optional<std::string> utf8(PyObject *text) {
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
+#if PY_VERSION_HEX >= 0x030B0000
+// The notes, as the binding layer writes a list of them: a line with their count, then each
+// note. Notes are any sequence of texts: a list, a tuple or a sequence class; a text itself is
+// not a sequence of notes. Nothing when the notes are no such sequence or hold something else
+// than texts; a Python error may then be left set.
+std::optional<std::string> notesText(PyObject *notes) {
+    if (PyUnicode_Check(notes) || PyBytes_Check(notes) || !PySequence_Check(notes)) {
+        return std::nullopt;
+    }
+    const Py_ssize_t count = PySequence_Size(notes);
+    if (count < 0) {
+        return std::nullopt;
+    }
+    std::string text = "\n__notes__ (len=" + std::to_string(count) + "):";
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        // A reference of its own: a sequence class can drop its items while it is asked.
+        const auto item = py::reinterpret_steal<py::object>(PySequence_GetItem(notes, i));
+        if (!item) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> note = utf8(item.ptr());
+        if (!note) {
+            return std::nullopt;
+        }
+        text += '\n';
+        text += *note;
+    }
+    return text;
+}
+#endif
+
 // The message, and on interpreters that have them the exception's notes. Nothing when a part
 // cannot be formed; a Python error may then be left set.
 std::optional<std::string> messageText(PyObject *value) {
@@ -81,19 +112,11 @@ std::optional<std::string> messageText(PyObject *value) {
         PyErr_Clear();  // no notes
         return message;
     }
-    const Py_ssize_t count = PyList_Size(notes.ptr());
-    if (count < 0) {
+    const std::optional<std::string> noteLines = notesText(notes.ptr());
+    if (!noteLines) {
         return std::nullopt;
     }
-    *message += "\n__notes__ (len=" + std::to_string(count) + "):";
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        const std::optional<std::string> note = utf8(PyList_GET_ITEM(notes.ptr(), i));
-        if (!note) {
-            return std::nullopt;
-        }
-        *message += '\n';
-        *message += *note;
-    }
+    *message += *noteLines;
 #endif
     return message;
 }

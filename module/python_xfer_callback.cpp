@@ -70,7 +70,7 @@ class PythonXferCallback {
             error = callWithFrame(callable->object, frame);
         }
         if (error) {
-            throw XferCallbackError(*error);
+            throw XferCallbackError(std::move(*error));
         }
     }
 

@@ -543,13 +543,50 @@ os.write(1, b"calls %d\\n" % min(len(calls), 3))
         ("SystemExit(3)", "SystemExit: 3"),
         pytest.param('ValueError("x" * 50_000_000)', "ValueError: " + "x" * 50_000_000,
                      id="50 MB message"),
+        pytest.param('ValueError("before\\x00after")', "ValueError: before\x00after",
+                     id="NUL byte"),
     ],
 )
 def test_a_raising_callable_prints_its_error_unchanged_and_gets_the_next_frame(error, described):
     script = RAISING.format(error=error)
     line = script.split("\n").index(f"        raise {error}") + 1
-    result = run_python(script, timeout=120)
+    # Standard output buffered, as without PYTHONUNBUFFERED: the text must be flushed at once to
+    # come before the line that the script writes past the buffer.
+    result = run_python(script, timeout=120, env={"PYTHONUNBUFFERED": ""})
     expected = f"{described}\n\nAt:\n  <string>({line}): callback\n" + "calls 3\n"
+    assert (result.returncode, result.stdout, result.stderr) == (0, expected, "")
+
+
+NOTED = """
+import collections.abc
+class Notes(collections.abc.Sequence):
+    def __init__(self, *notes):
+        self.notes = notes
+    def __len__(self):
+        return len(self.notes)
+    def __getitem__(self, index):
+        return self.notes[index]
+def noted(error, notes):
+    error.__notes__ = notes
+    return error
+"""
+
+
+@pytest.mark.skipif(sys.version_info < (3, 11), reason="notes are part of the text from 3.11")
+@pytest.mark.parametrize(
+    "notes",
+    ['("first note", "second note")', '["first note", "second note"]',
+     'Notes("first note", "second note")'],
+    ids=["tuple", "list", "sequence class"],
+)
+def test_the_notes_of_an_error_follow_its_message_whatever_sequence_holds_them(notes):
+    error = f'noted(ValueError("v"), {notes})'
+    script = NOTED + RAISING.format(error=error)
+    line = script.split("\n").index(f"        raise {error}") + 1
+    result = run_python(script, timeout=120)
+    name = "ValueError[WITH __notes__]" if sys.version_info >= (3, 12) else "ValueError"
+    expected = (f"{name}: v\n__notes__ (len=2):\nfirst note\nsecond note"
+                f"\n\nAt:\n  <string>({line}): callback\ncalls 3\n")
     assert (result.returncode, result.stdout, result.stderr) == (0, expected, "")
 
 
@@ -567,6 +604,9 @@ class Odd(Exception):
         'def __str__(self): raise ValueError("no text")',
         "def __str__(self): return 42",
         pytest.param("__notes__ = [b'not a text']",
+                     marks=pytest.mark.skipif(sys.version_info < (3, 11),
+                                              reason="notes are part of the text from 3.11")),
+        pytest.param("__notes__ = 'a text, not a sequence of notes'",
                      marks=pytest.mark.skipif(sys.version_info < (3, 11),
                                               reason="notes are part of the text from 3.11")),
     ],

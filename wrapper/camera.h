@@ -5,9 +5,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +21,18 @@ class Decoder;
 class XferData;
 
 // What an XferCallback throws when its callable raised: the error's description, which the
-// frame handler writes to standard output.
-class XferCallbackError : public std::runtime_error {
+// frame handler writes to standard output. The text may hold NUL bytes, so it is kept whole
+// here; what() gives it only up to the first of them. Copies share the text.
+class XferCallbackError : public std::exception {
   public:
-    using std::runtime_error::runtime_error;
+    explicit XferCallbackError(std::string text)
+        : description(std::make_shared<const std::string>(std::move(text))) {}
+
+    const std::string &text() const noexcept { return *description; }
+    const char *what() const noexcept override { return description->c_str(); }
+
+  private:
+    std::shared_ptr<const std::string> description;
 };
 
 class Camera {

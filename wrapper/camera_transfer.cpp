@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "camera.h"
 #include "frame_readers.h"
@@ -22,9 +23,10 @@ struct HandlerScope {
     HandlerScope &operator=(const HandlerScope &) = delete;
 };
 
-// Writes a failure's text to the process's standard output as it is, with nothing added.
-void writeUnchanged(const char *text) {
-    std::fputs(text, stdout);
+// Writes a failure's text to the process's standard output as it is, NUL bytes included, with
+// nothing added.
+void writeUnchanged(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -85,9 +87,12 @@ void Camera::onXferData(const KSV_XFER_DATA *info) {
         (*callback)(&frame);
     } catch (abi::__forced_unwind &) {
         throw;  // the thread is being cancelled: let the unwinding finish
+    } catch (const XferCallbackError &error) {
+        // The callable's error: written out whole, and the transfer goes on.
+        writeUnchanged(error.text());
     } catch (const std::exception &error) {
-        // The callable's error (XferCallbackError), or a failure around the call such as no
-        // memory for the frame's Python object: written out, and the transfer goes on.
+        // A failure around the call, such as no memory for the frame's Python object: written
+        // out, and the transfer goes on.
         writeUnchanged(error.what());
     } catch (...) {
         // Nothing may leave the handler into the SDK's thread.
