@@ -82,7 +82,8 @@ std::string readRigFile(const char *path) {
     } while (fd < 0 && errno == EINTR);
     const FileDescriptor file(fd);
     if (fd < 0) {
-        // A socket cannot be opened at all; say so rather than only that it cannot be read.
+        // A socket put in its place meanwhile cannot be opened; say so, not only that it cannot
+        // be read.
         if (errno == ENXIO && ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
             throw refuse(kindOfFile(info.st_mode));
         }
