@@ -2,7 +2,10 @@
 
 import ctypes
 import os
+import signal
 import socket
+import subprocess
+import sys
 
 import pytest
 
@@ -236,7 +239,8 @@ def test_unusable_rig_file_leaves_an_empty_rig_and_says_why(tmp_path, content, r
     )
     lines = out.splitlines()
     assert lines[0] == "0 0"
-    assert lines[1].startswith("1 KSVSIM_RIG: ")
+    assert lines[1].startswith("1 KSVSIM_RIG")
+    assert lines[1].count("KSVSIM_RIG") == 1
     assert reason in lines[1]
 
 
@@ -295,7 +299,7 @@ def test_rig_file_beyond_the_largest_size_is_refused(tmp_path):
     path = tmp_path / "rig.txt"
     path.write_text("kr5 4\n" + "#" * (BIG - 6) + "\n")
     (devices, reset), stderr = rig_file_answers(path)
-    reason = (f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is larger than 1048576 bytes, '
+    reason = (f'KSVSIM_RIG names "{path}", which is larger than 1048576 bytes, '
               "the most a rig file may hold")
     assert devices == "[]"
     assert reset == f"1 {reason}"
@@ -333,10 +337,52 @@ def test_rig_path_that_is_no_regular_file_is_refused_without_waiting(special_fil
     path, kind = special_file
     # run_python's time-out turns a process that waits on the file into a failure.
     (devices, reset), stderr = rig_file_answers(path)
-    reason = f'KSVSIM_RIG: KSVSIM_RIG names "{path}", which is {kind}, not a regular file'
+    reason = f'KSVSIM_RIG names "{path}", which is {kind}, not a regular file'
     assert devices == "[]"
     assert reset == f"1 {reason}"
     assert stderr == f"ksvsim: {reason}; the rig is empty\n"
+
+
+# Waits in opening the FIFO for writing, as a program feeding it would, then writes a line; dies
+# of SIGPIPE, as such a program would, when the FIFO's reader has gone.
+FIFO_WRITER = """
+import signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+print("opening", flush=True)
+with open(sys.argv[1], "w") as fifo:
+    fifo.write("kr5 0\\n")
+"""
+
+
+@pytest.mark.parametrize("special_file", ["fifo", "link to a fifo"], indirect=True)
+def test_writer_waiting_on_a_fifo_rig_path_is_left_waiting(special_file):
+    path, kind = special_file
+    writer = subprocess.Popen(
+        [sys.executable, "-c", FIFO_WRITER, str(path)], stdout=subprocess.PIPE, text=True
+    )
+    reader = -1
+    try:
+        # The writer is in its open by the time the other process, slow to start, looks at the path.
+        assert writer.stdout.readline() == "opening\n"
+        (devices, reset), stderr = rig_file_answers(path)
+        reason = f'KSVSIM_RIG names "{path}", which is {kind}, not a regular file'
+        assert (devices, reset) == ("[]", f"1 {reason}")
+        assert stderr == f"ksvsim: {reason}; the rig is empty\n"
+        assert reset.count("KSVSIM_RIG") == 1
+        assert writer.poll() is None, "the refused rig path released the FIFO's writer"
+        # Opening the read end releases the writer, which writes its line and ends.
+        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        returncode = writer.wait(timeout=60)
+        assert returncode != -signal.SIGPIPE, "the FIFO's writer died of SIGPIPE"
+        assert returncode == 0
+        assert os.read(reader, 100) == b"kr5 0\n"
+    finally:
+        if reader >= 0:
+            os.close(reader)
+        if writer.poll() is None:
+            writer.kill()
+        writer.wait()
+        writer.stdout.close()
 
 
 @pytest.mark.parametrize(

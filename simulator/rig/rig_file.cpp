@@ -63,22 +63,32 @@ std::string readRigFile(const char *path) {
     const auto refuse = [&](const char *kind) {
         return RigTextError(named + "is " + kind + ", not a regular file");
     };
-    // Opening without blocking: a FIFO without a writer, or a device waiting for a line, would
-    // keep an ordinary open waiting. What was opened is then checked on the descriptor itself.
+    // The path is looked at before it is opened, following links as the open does: opening a
+    // FIFO, even without blocking, would release a writer waiting on it, which then dies of
+    // SIGPIPE when it writes to the reader that goes away.
+    struct stat info{};
+    if (::stat(path, &info) != 0) {
+        throw RigTextError(named + "cannot be read");
+    }
+    if (!S_ISREG(info.st_mode) && !isNullDevice(info)) {
+        throw refuse(kindOfFile(info.st_mode));
+    }
+    // The path may name another file by the time it is opened: the open does not block (a FIFO
+    // without a writer, or a device waiting for a line, would keep an ordinary open waiting), and
+    // what was opened is checked again on the descriptor itself.
     int fd;
     do {
         fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     const FileDescriptor file(fd);
     if (fd < 0) {
-        // A socket cannot be opened at all; say so rather than only that it cannot be read.
-        struct stat info{};
+        // A socket put in its place meanwhile cannot be opened; say so, not only that it cannot
+        // be read.
         if (errno == ENXIO && ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
             throw refuse(kindOfFile(info.st_mode));
         }
         throw RigTextError(named + "cannot be read");
     }
-    struct stat info{};
     if (::fstat(fd, &info) != 0) {
         throw RigTextError(named + "cannot be read");
     }

@@ -1,6 +1,6 @@
 // The file that KSVSIM_RIG names: a regular file of at most maxRigFileBytes, or /dev/null (an
 // empty rig). Anything else, a directory, a FIFO, a socket or another device, is refused without
-// being read, so that no rig file can make the process wait.
+// being opened, so that no rig file can make the process wait or release a FIFO's waiting writer.
 #ifndef KSVSIM_RIG_FILE_H
 #define KSVSIM_RIG_FILE_H
 

@@ -12,13 +12,20 @@ namespace ksvsim {
 
 namespace {
 
-// The start rig's text; throws RigTextError when the file that KSVSIM_RIG names cannot be used.
-std::string startRigText() {
+// The start rig; throws RigTextError when the file that KSVSIM_RIG names cannot be used, with a
+// message that names the variable once.
+RigDescription startRig() {
     const char *path = std::getenv("KSVSIM_RIG");
     if (path == nullptr || *path == '\0') {
-        return defaultRigText();
+        return parseRigText(defaultRigText());
     }
-    return readRigFile(path);
+    // Its reasons name KSVSIM_RIG and the path already.
+    const std::string text = readRigFile(path);
+    try {
+        return parseRigText(text);
+    } catch (const RigTextError &error) {
+        throw RigTextError(std::string("KSVSIM_RIG: ") + error.what());
+    }
 }
 
 }  // namespace
@@ -36,12 +43,11 @@ void RigState::install(std::unique_ptr<Rig> newRig) {
 
 std::string RigState::buildStartRig() {
     try {
-        RigDescription description = parseRigText(startRigText());
-        install(std::make_unique<Rig>(description, &keptOnStartRig));
+        install(std::make_unique<Rig>(startRig(), &keptOnStartRig));
         return "";
     } catch (const RigTextError &error) {
         install(std::make_unique<Rig>(RigDescription{}, nullptr));
-        return std::string("KSVSIM_RIG: ") + error.what();
+        return error.what();
     }
 }
 
