@@ -29,7 +29,8 @@ const XferData &validFrame(const FrameArgument &argument);
 namespace pybind11 {
 namespace detail {
 
-// Loads what an XferData argument loads, but keeps the object and not the frame it views now.
+// Takes what an XferData reference argument takes (not None), but keeps the object and not the
+// frame it views at conversion.
 template <>
 struct type_caster<FrameArgument> {
     PYBIND11_TYPE_CASTER(FrameArgument, make_caster<XferData>::name);
