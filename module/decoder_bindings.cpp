@@ -33,22 +33,24 @@ void defineDecoder(py::module_ &m) {
     };
 
     // The XferData forms refuse a callback frame whose call has returned before they read it.
-    auto decodeFrame = [](Decoder &self, const XferData &data) {
+    // The frame is checked once every argument has been converted, and the decode counts itself
+    // among its readers before any Python code can run.
+    auto decodeFrame = [](Decoder &self, const FrameArgument &data) {
         return self.decode(validFrame(data));
     };
-    auto decodeFrameRegion = [](Decoder &self, const XferData &data, int32_t x, int32_t y,
+    auto decodeFrameRegion = [](Decoder &self, const FrameArgument &data, int32_t x, int32_t y,
                                 int32_t width, int32_t height) {
         return self.decode(validFrame(data), x, y, width, height);
     };
-    auto decodeFrameDCT = [](Decoder &self, const XferData &data, int32_t x, int32_t y,
+    auto decodeFrameDCT = [](Decoder &self, const FrameArgument &data, int32_t x, int32_t y,
                              int32_t width, int32_t height) {
         return self.decodeDCT(validFrame(data), x, y, width, height);
     };
-    auto decodeFrameDC = [](Decoder &self, const XferData &data, int32_t bx, int32_t by,
+    auto decodeFrameDC = [](Decoder &self, const FrameArgument &data, int32_t bx, int32_t by,
                             int32_t countX, int32_t countY) {
         return self.decodeDC(validFrame(data), bx, by, countX, countY);
     };
-    auto decodeFrameGPU = [](Decoder &self, const XferData &data, bool download,
+    auto decodeFrameGPU = [](Decoder &self, const FrameArgument &data, bool download,
                              int32_t lineBytes) {
         return self.decodeGPU(validFrame(data), download, lineBytes);
     };

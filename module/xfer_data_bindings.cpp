@@ -76,6 +76,10 @@ const XferData &validFrame(const XferData &frame) {
     return frame;
 }
 
+const XferData &validFrame(const FrameArgument &argument) {
+    return validFrame(argument.object.cast<const XferData &>());
+}
+
 void defineXferData(py::module_ &m) {
     py::class_<XferData>(m, "XferData")
         .def(

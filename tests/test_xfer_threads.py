@@ -1,6 +1,7 @@
 """A transfer used from two threads at once: a callback frame decoded on a thread it was handed
-to, beginXfer while endXfer on another thread waits for the SDK to stop, and a transfer begun
-again as soon as its callable has ended it.
+to (also one that expires while the decode's later arguments are converted), beginXfer while
+endXfer on another thread waits for the SDK to stop, and a transfer begun again as soon as its
+callable has ended it.
 
 Each runs in a child process, several rounds, since the faults these guard against crash the
 process or hang it depending on timing.
@@ -117,6 +118,102 @@ print(len(results), sum(result is None for result, _ in results), wrong)
 """)
     decoded, expired, wrong = map(int, out.split())
     assert decoded == 12 and wrong == 0, f"{wrong} of {decoded - expired} decodes read other bytes"
+
+
+# Each decode of a callback frame with a later argument that runs Python code while it is
+# converted, and the same decode of the bytes that the callable copied with data(). The frame is
+# {frame}, the late argument {late}.
+LATE_DECODES = {
+    "decode region": "decoder.decode({frame}, {late}, 0, 1246, 1008)",
+    "decodeDCT": "decoder.decodeDCT({frame}, {late}, 0, 1246, 1008)",
+    "decodeDC": "decoder.decodeDC({frame}, {late}, 0, 155, 126)",
+    "decodeGPU": "decoder.decodeGPU({frame}, {late})",
+}
+
+
+@pytest.mark.parametrize("end", ["transfer goes on", "endXfer", "close"])
+@pytest.mark.parametrize("method", list(LATE_DECODES))
+def test_a_frame_that_expires_while_later_arguments_are_converted_is_not_read(method, end):
+    """A decoding thread converts a later argument of the decode, which waits until the callable
+    has returned and its frame has gone: the transfer went on past the ring of buffers, or the
+    main thread ended it (endXfer or close). The decode then either gives what the same decode
+    of the bytes copied in the callable gives, or raises the expiry WrapperException."""
+    decode = LATE_DECODES[method]
+    late = decode.format(frame="x", late="Late(converting, returned)")
+    reference = decode.format(frame="copy", late="True" if method == "decodeGPU" else "0")
+    out = run_child(
+        f"""
+END, ROUNDS = {end!r}, 3
+
+# Converted as a coordinate (0) or as download (True) once the callable has returned.
+class Late:
+    def __init__(self, converting, returned):
+        self.converting, self.returned = converting, returned
+    def __index__(self):
+        self.converting.set()
+        assert self.returned.wait(60)
+        return 0
+    def __bool__(self):
+        self.__index__()
+        return True
+
+def decode_late(item, converting, returned, results):
+    x, copy = item
+    try:
+        result = {late}
+    except pyksvlib.WrapperException as error:
+        result = None if str(error).startswith("this XferData is no longer valid") else error
+    except Exception as error:  # the SDK refused what it read: other bytes than the frame's
+        result = error
+    results.append((result, {reference}))
+
+def wait_for(condition):
+    end = time.monotonic() + 60
+    while not condition():
+        assert time.monotonic() < end, "the state was not reached"
+        time.sleep(0.001)
+
+results = []
+for round in range(ROUNDS):
+    camera = factory.create(ip="192.168.10.10")  # mono, 1246 x 1008
+    # The SDK reuses a frame's buffer soon after its handler has returned.
+    camera.setRingBufferCount(4)
+    camera.setFramerate(camera.framerateMax())
+    decoder = camera.decoder()
+    if {method!r} == "decodeGPU":
+        decoder.setupGPUDecode(pyksvlib.GPUSetup())
+    converting, returned = threading.Event(), threading.Event()
+    frames = []
+    def on_frame(frame):
+        frames.append(1)
+        if len(frames) == 1:
+            item = (frame, frame.data())
+            threading.Thread(target=decode_late, args=(item, converting, returned, results)).start()
+            # Returns while the decode converts its late argument.
+            converting.wait(60)
+    camera.beginXfer(on_frame)
+    wait_for(converting.is_set)
+    if END == "transfer goes on":
+        count = len(frames)
+        wait_for(lambda: len(frames) > count + 8)  # the first frame's buffer has been reused
+    elif END == "endXfer":
+        camera.endXfer()
+    else:
+        camera.close()
+    returned.set()
+    wait_for(lambda: len(results) == round + 1)
+    camera.close()
+wrong = 0
+for result, reference in results:
+    if isinstance(result, Exception):
+        print(repr(result), file=sys.stderr)
+        wrong += 1
+    elif result is not None and not np.array_equal(result, reference):
+        wrong += 1
+print(len(results), wrong)
+""")
+    decoded, wrong = map(int, out.split())
+    assert decoded == 3 and wrong == 0, f"{wrong} of {decoded} late decodes read other bytes"
 
 
 def test_begin_while_end_waits_on_another_thread_keeps_the_new_transfer_and_its_callable():
