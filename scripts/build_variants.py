@@ -8,6 +8,9 @@ with the version-mismatch ImportError. Interpreters are looked up on PATH and am
 installed versions. Exit status 0 when every build passed.
 
     python3 scripts/build_variants.py [--build-dir build/variants]
+
+With --list it builds nothing and prints the interpreters that it would build for, one a line as
+its version and its path.
 """
 
 import argparse
@@ -227,9 +230,15 @@ def build(version, exe, build_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "variants"))
+    parser.add_argument("--list", action="store_true",
+                        help="print the interpreters to build for, as version and path, and stop")
     args = parser.parse_args()
 
     interpreters = find_interpreters()
+    if args.list:
+        for version, exe in interpreters.items():
+            print(version, exe)
+        return 0
     missing = [f"3.{minor}" for minor in MINORS if f"3.{minor}" not in interpreters]
     print("interpreters:", ", ".join(f"{v} ({p})" for v, p in interpreters.items()))
     if missing:

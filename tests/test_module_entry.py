@@ -94,20 +94,30 @@ def test_extension_exports_only_its_module_entry():
     assert [line.split()[-1] for line in listing.splitlines()] == ["PyInit_pyksvlib"]
 
 
+def expected_sub_interpreter_refusal(kind, interpreter_id):
+    """The error of an import into a sub-interpreter of the running interpreter. From 3.13 the
+    interpreter itself refuses an isolated sub-interpreter, since the build declares no support
+    for one, before the module's create step runs there; the module refuses every other."""
+    if kind == "isolated" and sys.version_info >= (3, 13):
+        return ["ImportError", "module pyksvlib does not support loading in subinterpreters"]
+    return [
+        "ImportError",
+        "pyksvlib runs only in the main interpreter; it cannot be imported into a "
+        f"sub-interpreter (interpreter id {interpreter_id}).",
+    ]
+
+
 @pytest.mark.parametrize("run", range(3))
 def test_sub_interpreter_import_is_refused_and_the_main_import_still_works(run):
     # Without the refusal the import waits forever in a sub-interpreter of 3.9 to 3.11: the probe
     # is killed after its time-out and the test fails.
-    _, attempts, main = build_variants.subinterpreter_report(os.path.dirname(pyksvlib.__file__),
-                                                          sys.executable)
+    version, attempts, main = build_variants.subinterpreter_report(
+        os.path.dirname(pyksvlib.__file__), sys.executable)
+    assert tuple(version) == sys.version_info[:2]
     assert [(when, kind) for when, kind, _, _ in attempts] == [
         (when, kind) for when in ("before", "after") for kind in ("isolated", "legacy")
         for _ in range(2)]
-    for _, _, interpreter_id, outcome in attempts:
+    for _, kind, interpreter_id, outcome in attempts:
         assert interpreter_id > 0
-        assert outcome == [
-            "ImportError",
-            "pyksvlib runs only in the main interpreter; it cannot be imported into a "
-            f"sub-interpreter (interpreter id {interpreter_id}).",
-        ]
+        assert outcome == expected_sub_interpreter_refusal(kind, interpreter_id)
     assert main is None

@@ -133,16 +133,19 @@ def test_malformed_line_is_refused_naming_it_and_nothing_is_kept(sdk, line, reas
     assert detect_usb(sdk) == [0]
 
 
+# A case with this line gets a short id: pytest before 9 makes the id from the whole value and puts
+# it into the environment (PYTEST_CURRENT_TEST), where a megabyte keeps any child from starting.
 MEGABYTE_LINE = "kr5 " + "9" * 1_000_000
 
 
 @pytest.mark.parametrize(
     "line, message",
     [
-        (
+        pytest.param(
             MEGABYTE_LINE,
             'rig line 1 "kr5 ' + "9" * 76 + '" (the first 80 of 1000004 bytes): DEVICENO must be a '
             'whole number, not "' + "9" * 24 + '" (the first 24 of 1000000 bytes)',
+            id="megabyte line",
         ),
         (
             "kr5 \x1b[2J\x7f\u00e9\t1",
@@ -392,10 +395,11 @@ def test_writer_waiting_on_a_fifo_rig_path_is_left_waiting(special_file):
             b"kr5 0\nkr5 1\x00\x1b\xff\n",
             r'rig line 2 "kr5 1\x00\x1b\xff": DEVICENO must be a whole number, not "1\x00\x1b\xff"',
         ),
-        (
+        pytest.param(
             b"kr5 0\n" + MEGABYTE_LINE.encode() + b"\n",
             'rig line 2 "kr5 ' + "9" * 76 + '" (the first 80 of 1000004 bytes): DEVICENO must be '
             'a whole number, not "' + "9" * 24 + '" (the first 24 of 1000000 bytes)',
+            id="megabyte line",
         ),
     ],
 )
