@@ -66,7 +66,8 @@ def pytest_timeout_set_timer(item, settings):
     if TERMINAL_STDERR not in config.stash:
         return None
     # pytest-timeout lets a test under a debugger run on: so does the watchdog.
-    if not settings.disable_debugger_detection and pytest_timeout.is_debugging():
+    detect_debugger = not getattr(settings, "disable_debugger_detection", False)
+    if detect_debugger and pytest_timeout.is_debugging():
         return None
     # faulthandler has a single watchdog, which pytest's faulthandler plugin arms and cancels
     # around each test when faulthandler_timeout is set: that one is left to guard the test
