@@ -151,17 +151,42 @@ def test_nothing_is_delivered_after_end_even_from_a_slow_callback(sim, camera):
 
 
 def test_a_full_ring_drops_the_newest_frames_and_counts_them(sim, camera):
-    assert sim.set("KSV_SetRingBufferCount", camera, 4) == 0
-    recorder = Recorder(delay=0.05)  # at least 10 frame periods per callback
-    assert begin(sim, camera, recorder) == 0
-    wait_for(lambda: len(recorder.frames) >= 6)
+    # Each callback is slow (at least 10 frame periods) and notes the drop count as it starts.
+    # The first drop is counted while the frames after the last delivered one fill the ring:
+    # those come next, in order, and the frame after them is the first taken after the drops.
+    # A starved machine only moves that moment, so the test waits for the drops it counted.
+    ring = 4
+    assert sim.set("KSV_SetRingBufferCount", camera, ring) == 0
+    before = grab(sim, camera, frame_size(sim, camera))[1].sequenceNo  # the transfer's is next
+    frames = []  # (sequence number, frames dropped when its callback started)
+
+    def on_frame(info, context):
+        sequence_no = ctypes.cast(info, ctypes.POINTER(XferData)).contents.sequenceNo
+        frames.append((sequence_no, dropped_frames(sim)))
+        time.sleep(0.05)
+
+    def first_counted():
+        return next((i for i, (_, drops) in enumerate(frames) if drops), None)
+
+    def shown():
+        """The ring's frames after the first drop delivered, and the next; or a gap that no
+        drop was counted for."""
+        first = first_counted()
+        if first is None:
+            return gaps([before] + [seq for seq, _ in frames]) > 0
+        return len(frames) > first + ring
+
+    assert begin_with(sim, camera, XFER_CALLBACK(on_frame)) == 0
+    wait_for(shown)
     assert end(sim, camera) == 0
-    dropped = dropped_frames(sim)
-    assert dropped > 0
-    sequence = recorder.sequence()
-    assert 0 < gaps(sequence) <= dropped
-    # Frames taken while the callback was busy fill the ring first: those come in order.
-    assert sequence[1:5] == list(range(sequence[1], sequence[1] + 4))
+    first = first_counted()
+    assert first is not None, "frames were missed but no drop was counted"
+    sequence = [seq for seq, _ in frames]
+    # Nothing missing up to the frames that were in the full ring: the newest were dropped.
+    assert sequence[: first + ring] == list(range(before + 1, before + 1 + first + ring))
+    # The next frame comes after exactly the frames that the first drops counted.
+    assert sequence[first + ring] - sequence[first + ring - 1] - 1 == frames[first][1]
+    assert gaps([before] + sequence) <= dropped_frames(sim)
 
 
 def test_every_counted_drop_shows_as_a_gap_in_the_sequence(sim, camera):
