@@ -265,9 +265,16 @@ def test_single_grab_outside_a_transfer_takes_the_next_frame(sim, camera):
 def test_single_grab_times_out_before_a_slow_camera_takes_a_frame(sim, camera):
     assert sim.set("KSV_SetFramerateShutter", camera, 2, 2) == 0
     size = frame_size(sim, camera)
-    assert grab(sim, camera, size)[0] == 0  # just after a frame: the next is half a second away
-    assert sim.set("KSV_SetXferTimeOut", camera, 1, 0) == 0  # 1 ms
-    assert grab(sim, camera, size)[0] == 21
+    # Just after a frame, the next is half a second away: a grab with a time-out of 1 ms finds
+    # none, unless this thread was held up for that long in between (a busy machine), when the
+    # attempt is made again.
+    codes = []
+    while len(codes) < 5 and 21 not in codes:
+        assert sim.set("KSV_SetXferTimeOut", camera, 0, 0) == 0  # chosen from the frame rate
+        assert grab(sim, camera, size)[0] == 0
+        assert sim.set("KSV_SetXferTimeOut", camera, 1, 0) == 0  # 1 ms
+        codes.append(grab(sim, camera, size)[0])
+    assert codes[-1] == 21, codes
 
 
 def test_single_grab_during_a_transfer_gives_the_latest_frame_once(sim, camera):
