@@ -23,6 +23,44 @@ from ksvsim import Simulator
 
 sim = Simulator()
 factory = pyksvlib.CameraFactory()
+
+def wait_for(condition):
+    end = time.monotonic() + 60
+    while not condition():
+        assert time.monotonic() < end, "the state was not reached"
+        time.sleep(0.001)
+
+# The camera at its maximum frame rate with a ring of 4, so that the SDK reuses a frame's buffer
+# soon after its handler has returned; and its decoder.
+def fast_camera(ip, gpu):
+    camera = factory.create(ip=ip)
+    camera.setRingBufferCount(4)
+    camera.setFramerate(camera.framerateMax())
+    decoder = camera.decoder()
+    if gpu:
+        decoder.setupGPUDecode(pyksvlib.GPUSetup())
+    return camera, decoder
+
+# What decode() gives; None for the expiry WrapperException; any other failure (the SDK refused
+# what it read: other bytes than the frame's) as the exception.
+def decoded_or_expired(decode):
+    try:
+        return decode()
+    except pyksvlib.WrapperException as error:
+        return None if str(error).startswith("this XferData is no longer valid") else error
+    except Exception as error:
+        return error
+
+# The (result, reference) pairs whose result is a failure, printed, or other pixels.
+def count_wrong(outcomes):
+    wrong = 0
+    for result, reference in outcomes:
+        if isinstance(result, Exception):
+            print(repr(result), file=sys.stderr)
+            wrong += 1
+        elif result is not None and not np.array_equal(result, reference):
+            wrong += 1
+    return wrong
 """
 
 # Each decode of a frame handed to another thread, and the same decode of the bytes that the
@@ -52,13 +90,7 @@ def test_a_frame_decoded_on_another_thread_is_read_before_its_buffer_goes_back(m
     on_frame, on_copy = DECODES[method]
     out = run_child(
         f"""
-camera = factory.create(ip="192.168.10.11")  # colour, 1246 x 1008
-# The SDK reuses a frame's buffer soon after its handler has returned.
-camera.setRingBufferCount(4)
-camera.setFramerate(camera.framerateMax())
-decoder = camera.decoder()
-if {method!r} == "decodeGPU":
-    decoder.setupGPUDecode(pyksvlib.GPUSetup())
+camera, decoder = fast_camera("192.168.10.11", {method!r} == "decodeGPU")  # colour
 END, ROUNDS = {end!r}, 12
 work = queue.Queue()
 started = threading.Event()
@@ -68,13 +100,7 @@ def decode_handed_over():
     while (item := work.get()) is not None:
         x, copy = item
         started.set()
-        try:
-            results.append(({on_frame}, copy))
-        except pyksvlib.WrapperException as error:
-            expired = str(error).startswith("this XferData is no longer valid")
-            results.append((None if expired else error, copy))
-        except Exception as error:  # the SDK refused what it read: other bytes than the frame's
-            results.append((error, copy))
+        results.append((decoded_or_expired(lambda: {on_frame}), copy))
 
 handed = []
 ended = []
@@ -91,12 +117,6 @@ def on_frame(frame):
 
 decoding = threading.Thread(target=decode_handed_over, daemon=True)
 decoding.start()
-def wait_for(condition):
-    end = time.monotonic() + 60
-    while not condition():
-        assert time.monotonic() < end, "the state was not reached"
-        time.sleep(0.001)
-
 for _ in range(ROUNDS if END else 1):
     count = len(handed)
     camera.beginXfer(on_frame)
@@ -107,13 +127,7 @@ for _ in range(ROUNDS if END else 1):
 camera.endXfer()
 work.put(None)
 decoding.join()
-wrong = 0
-for result, x in results:
-    if isinstance(result, Exception):
-        print(repr(result), file=sys.stderr)
-        wrong += 1
-    elif result is not None and not np.array_equal(result, {on_copy}):
-        wrong += 1
+wrong = count_wrong((result, {on_copy}) for result, x in results)
 print(len(results), sum(result is None for result, _ in results), wrong)
 """)
     decoded, expired, wrong = map(int, out.split())
@@ -159,29 +173,11 @@ class Late:
 
 def decode_late(item, converting, returned, results):
     x, copy = item
-    try:
-        result = {late}
-    except pyksvlib.WrapperException as error:
-        result = None if str(error).startswith("this XferData is no longer valid") else error
-    except Exception as error:  # the SDK refused what it read: other bytes than the frame's
-        result = error
-    results.append((result, {reference}))
-
-def wait_for(condition):
-    end = time.monotonic() + 60
-    while not condition():
-        assert time.monotonic() < end, "the state was not reached"
-        time.sleep(0.001)
+    results.append((decoded_or_expired(lambda: {late}), {reference}))
 
 results = []
 for round in range(ROUNDS):
-    camera = factory.create(ip="192.168.10.10")  # mono, 1246 x 1008
-    # The SDK reuses a frame's buffer soon after its handler has returned.
-    camera.setRingBufferCount(4)
-    camera.setFramerate(camera.framerateMax())
-    decoder = camera.decoder()
-    if {method!r} == "decodeGPU":
-        decoder.setupGPUDecode(pyksvlib.GPUSetup())
+    camera, decoder = fast_camera("192.168.10.10", {method!r} == "decodeGPU")  # mono
     converting, returned = threading.Event(), threading.Event()
     frames = []
     def on_frame(frame):
@@ -203,14 +199,7 @@ for round in range(ROUNDS):
     returned.set()
     wait_for(lambda: len(results) == round + 1)
     camera.close()
-wrong = 0
-for result, reference in results:
-    if isinstance(result, Exception):
-        print(repr(result), file=sys.stderr)
-        wrong += 1
-    elif result is not None and not np.array_equal(result, reference):
-        wrong += 1
-print(len(results), wrong)
+print(len(results), count_wrong(results))
 """)
     decoded, wrong = map(int, out.split())
     assert decoded == 3 and wrong == 0, f"{wrong} of {decoded} late decodes read other bytes"
